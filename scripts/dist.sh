@@ -3,16 +3,12 @@
 #   build/dist/windows/  quorvel.exe, language\, localversion.txt, the guide
 #   build/dist/linux/    quorvel (GTK), language/, localversion.txt, the guide
 # Both programs are release builds (no sanitizers), stripped.
+#
+#   scripts/dist.sh [windows|linux]   (both when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+which=${1:-both}
 scripts/install-deps.sh
-
-# Windows: the cross build of scripts/build-windows.sh is a release build.
-scripts/build-windows.sh >/dev/null
-# Linux: a release build of its own, beside the Windows one.
-cmake -S . -B build-win-dist-linux -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_TESTS=OFF >/dev/null
-cmake --build build-win-dist-linux -j"$(nproc)" --target quorvel >/dev/null
 
 lay_out() {
   local folder=$1 program=$2 strip=$3 line_end=$4
@@ -25,8 +21,19 @@ lay_out() {
   cp docs/publisher-guide.md "$folder/"
 }
 
-# Windows readers open the text files in Notepad: CR LF line ends there.
-lay_out build/dist/windows build-win/quorvel.exe x86_64-w64-mingw32-strip \
-  '\r\n'
-lay_out build/dist/linux build-win-dist-linux/quorvel strip '\n'
-ls -l build/dist/windows build/dist/linux
+if [[ $which != linux ]]; then
+  # The cross build of scripts/build-windows.sh is a release build. Windows
+  # readers open the text files in Notepad: CR LF line ends there.
+  scripts/build-windows.sh >/dev/null
+  lay_out build/dist/windows build-win/quorvel.exe x86_64-w64-mingw32-strip \
+    '\r\n'
+  ls -l build/dist/windows
+fi
+if [[ $which != windows ]]; then
+  # A release build of its own, beside the sanitizer build of the tests.
+  cmake -S . -B build-dist-linux -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVEL_TESTS=OFF >/dev/null
+  cmake --build build-dist-linux -j"$(nproc)" --target quorvel >/dev/null
+  lay_out build/dist/linux build-dist-linux/quorvel strip '\n'
+  ls -l build/dist/linux
+fi
