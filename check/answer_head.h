@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "check/body_decoder.h"
@@ -32,9 +31,9 @@ struct AnswerHead {
   // The three digits after the status line's first blank, not followed by a
   // fourth; 0 when the status line has no such code.
   int statusCode = 0;
-  // The last location line's value without its surrounding blanks and tabs;
-  // empty when none came.
-  std::string location;
+  // The last location line's value without its surrounding blanks and tabs,
+  // a view into the head's bytes; empty when none came.
+  std::string_view location;
   BodyMode bodyMode = BodyMode::kUntilClose;
   std::int64_t contentLength = 0;  // meaningful for kContentLength only
 };

@@ -256,4 +256,71 @@ TEST_F(FetchTest, FailsWithoutAServerOrAPlaceForTheFile) {
   EXPECT_EQ(TargetContent(), "<none>");
 }
 
+// A sink that keeps the body in memory, answers as told, and notes the
+// calls that open and end it.
+struct MemorySink final : BodySink {
+  bool opens = true;
+  bool writes = true;
+  bool keeps = true;
+  std::string body;
+  std::string calls;
+  bool Open() override {
+    calls += "open ";
+    return opens;
+  }
+  bool Write(std::string_view bytes) override {
+    body += bytes;
+    return writes;
+  }
+  bool Keep() override {
+    calls += "keep";
+    return keeps;
+  }
+  void Drop() override { calls += "drop"; }
+};
+
+TEST_F(FetchTest, FetchUrlSaysWhyItEnded) {
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody";
+  const struct {
+    const char* name;
+    std::string answer;  // "": the URL itself is at fault
+    std::string url;     // for the URL's own faults
+    bool opens, writes, keeps;
+    FetchEnd end;
+    const char* calls;
+  } cases[] = {
+      {"whole", ok, "", true, true, true, FetchEnd::kDone, "open keep"},
+      {"no scheme", "", "example.com/v.txt", true, true, true,
+       FetchEnd::kBadUrl, ""},
+      {"refused", "",
+       "http://127.0.0.1:" + std::to_string(test_server::UnusedPort()) + "/",
+       true, true, true, FetchEnd::kNoConnection, ""},
+      {"closed at once", "", "", true, true, true, FetchEnd::kNoAnswer, ""},
+      {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nbody", "",
+       true, true, true, FetchEnd::kStatusRefused, ""},
+      {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nbody", "",
+       true, true, true, FetchEnd::kBodyIncomplete, "open drop"},
+      {"nowhere to put it", ok, "", false, true, true, FetchEnd::kNoFile,
+       "open "},
+      {"write refused", ok, "", true, false, true, FetchEnd::kWriteFailed,
+       "open drop"},
+      {"not kept", ok, "", true, true, false, FetchEnd::kWriteFailed,
+       "open keep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server({Send(c.answer)});
+    MemorySink sink;
+    sink.opens = c.opens;
+    sink.writes = c.writes;
+    sink.keeps = c.keeps;
+    const std::string url = c.url.empty() ? server.Url("/f.txt") : c.url;
+    EXPECT_EQ(FetchUrl(url, sink), c.end);
+    EXPECT_EQ(sink.calls, c.calls);
+    if (c.end == FetchEnd::kDone) {
+      EXPECT_EQ(sink.body, "body");
+    }
+  }
+}
+
 }  // namespace

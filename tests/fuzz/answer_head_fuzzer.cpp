@@ -55,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   StartAllocationMeter();
   const AnswerHead answer = ReadAnswerHead(head);
   FUZZ_REQUIRE(StopAllocationMeter() == 0);
+  // A location is a piece of the head, never a line end in it.
+  if (!answer.location.empty()) {
+    FUZZ_REQUIRE(answer.location.data() >= head.data() &&
+                 answer.location.data() + answer.location.size() <=
+                     head.data() + head.size());
+    FUZZ_REQUIRE(answer.location.find_first_of("\r\n") ==
+                 std::string_view::npos);
+  }
   if (!answer.accepted) {
     return 0;
   }
@@ -63,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_REQUIRE(blank != std::string_view::npos);
   const std::string_view code = head.substr(blank + 1, 3);
   FUZZ_REQUIRE(code == "200" || code == "302");
+  FUZZ_REQUIRE(answer.statusCode == (code == "200" ? 200 : 302));
   if (answer.bodyMode == BodyMode::kContentLength) {
     FUZZ_REQUIRE(answer.contentLength >= 0 &&
                  answer.contentLength <= kMostContentLength);
