@@ -1,5 +1,7 @@
 #include "tests/support/scripted_server.h"
 
+#include "tests/support/scripted_channel.h"
+
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -98,6 +100,30 @@ std::string RequestTarget(const std::string& request) {
                                        : second - first - 1);
 }
 
+// The socket itself.
+class PlainChannel : public Channel {
+ public:
+  explicit PlainChannel(Native s) : s_(s) {}
+  bool Readable(int milliseconds) override {
+    return test_server::Readable(s_, milliseconds);
+  }
+  long Receive(char* buffer, std::size_t size) override {
+    return static_cast<long>(recv(s_, buffer, static_cast<int>(size), 0));
+  }
+  bool Send(const std::string& bytes) override { return SendAll(s_, bytes); }
+  void Close() override { CloseNative(s_); }
+  void CloseWithoutNotify() override { CloseNative(s_); }
+  void Reset() override {
+    linger abort{1, 0};
+    setsockopt(s_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+               sizeof abort);
+    CloseNative(s_);
+  }
+
+ private:
+  Native s_;
+};
+
 }  // namespace
 
 Step Send(std::string bytes, std::int64_t times) {
@@ -108,6 +134,9 @@ Step Pause(int milliseconds) {
 }
 Step Reset() { return {Step::Kind::kReset, {}, 1, 0}; }
 Step Hold() { return {Step::Kind::kHold, {}, 1, 0}; }
+Step EndWithoutCloseNotify() {
+  return {Step::Kind::kEndWithoutCloseNotify, {}, 1, 0};
+}
 
 Script InPieces(const std::vector<std::string>& pieces, int pauseMilliseconds) {
   Script script;
@@ -121,7 +150,11 @@ Script InPieces(const std::vector<std::string>& pieces, int pauseMilliseconds) {
 }
 
 ScriptedServer::ScriptedServer(Script defaultScript)
-    : defaultScript_(std::move(defaultScript)) {
+    : ScriptedServer(nullptr, std::move(defaultScript)) {}
+
+ScriptedServer::ScriptedServer(std::unique_ptr<ChannelLayer> layer,
+                               Script defaultScript)
+    : layer_(std::move(layer)), defaultScript_(std::move(defaultScript)) {
   StartSocketsLayer();
   listener_ = static_cast<std::intptr_t>(Listen(port_, true));
   thread_ = std::thread([this] { Serve(); });
@@ -138,8 +171,16 @@ void ScriptedServer::Answer(const std::string& target, Script script) {
   scripts_[target] = std::move(script);
 }
 
-std::string ScriptedServer::Url(const std::string& target) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + target;
+void ScriptedServer::AnswerOthersWith(
+    std::function<Script(const std::string&)> answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answerOthers_ = std::move(answer);
+}
+
+std::string ScriptedServer::Url(const std::string& target,
+                                const std::string& host) const {
+  return std::string(layer_ ? layer_->Scheme() : "http") + "://" + host + ":" +
+         std::to_string(port_) + target;
 }
 
 std::vector<std::string> ScriptedServer::Requests() const {
@@ -158,16 +199,21 @@ void ScriptedServer::Serve() {
 }
 
 void ScriptedServer::Handle(std::intptr_t connection) {
-  const Native s = AsNative(connection);
+  const std::unique_ptr<Channel> channel =
+      layer_ ? layer_->Accept(connection, stopping_)
+             : std::make_unique<PlainChannel>(AsNative(connection));
+  if (!channel) {
+    return;
+  }
   std::string request;
   const auto deadline = std::chrono::steady_clock::now() + kRequestWait;
   while (request.find("\r\n\r\n") == std::string::npos && !stopping_ &&
          std::chrono::steady_clock::now() < deadline) {
-    if (!Readable(s, kLookMilliseconds)) {
+    if (!channel->Readable(kLookMilliseconds)) {
       continue;
     }
     char block[4096];
-    const auto count = recv(s, block, sizeof block, 0);
+    const auto count = channel->Receive(block, sizeof block);
     if (count <= 0) {
       break;
     }
@@ -178,21 +224,22 @@ void ScriptedServer::Handle(std::intptr_t connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
     const auto found = scripts_.find(RequestTarget(request));
-    script = found != scripts_.end() ? found->second : defaultScript_;
+    script = found != scripts_.end() ? found->second
+             : answerOthers_         ? answerOthers_(request)
+                                     : defaultScript_;
   }
-  if (Play(connection, script)) {
-    CloseNative(s);
+  if (Play(*channel, script)) {
+    channel->Close();
   }
 }
 
-// Plays script; false when the connection is already gone (reset).
-bool ScriptedServer::Play(std::intptr_t connection, const Script& script) {
-  const Native s = AsNative(connection);
+// Plays script; false when the connection is already gone (reset, cut).
+bool ScriptedServer::Play(Channel& channel, const Script& script) {
   for (const Step& step : script) {
     switch (step.kind) {
       case Step::Kind::kSend:
         for (std::int64_t i = 0; i < step.times; ++i) {
-          if (!SendAll(s, step.bytes)) {
+          if (!channel.Send(step.bytes)) {
             return true;
           }
         }
@@ -205,22 +252,21 @@ bool ScriptedServer::Play(std::intptr_t connection, const Script& script) {
         }
         break;
       }
-      case Step::Kind::kReset: {
-        linger abort{1, 0};
-        setsockopt(s, SOL_SOCKET, SO_LINGER,
-                   reinterpret_cast<const char*>(&abort), sizeof abort);
-        CloseNative(s);
+      case Step::Kind::kReset:
+        channel.Reset();
         return false;
-      }
       case Step::Kind::kHold:
         while (!stopping_) {
           char block[4096];
-          if (Readable(s, kLookMilliseconds) &&
-              recv(s, block, sizeof block, 0) <= 0) {
+          if (channel.Readable(kLookMilliseconds) &&
+              channel.Receive(block, sizeof block) <= 0) {
             break;
           }
         }
         break;
+      case Step::Kind::kEndWithoutCloseNotify:
+        channel.CloseWithoutNotify();
+        return false;
     }
   }
   return true;

@@ -11,12 +11,15 @@
 //   FetchHttpFile(server.Url("/a.txt").c_str(), path);
 //   server.Requests()[0]  // "GET /a.txt HTTP/1.1\r\n..."
 //
-// Compiles on POSIX and on Windows (Winsock 2).
+// Compiles on POSIX and on Windows (Winsock 2). The same server speaks TLS
+// on Linux: tls_scripted_server.h.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,7 +28,7 @@
 namespace test_server {
 
 struct Step {
-  enum class Kind { kSend, kPause, kReset, kHold };
+  enum class Kind { kSend, kPause, kReset, kHold, kEndWithoutCloseNotify };
   Kind kind;
   std::string bytes;  // kSend: sent `times` times in a row
   std::int64_t times = 1;
@@ -42,10 +45,17 @@ Step Reset();
 // Keeps the connection open, sending nothing, until the client closes it (or
 // the server stops). A script of Hold() alone never answers.
 Step Hold();
+// Closes the connection without TLS's close_notify: the TCP close alone, a
+// truncation a TLS client can tell from a clean end. The steps after it are
+// not played. On a plain server, the same as the script's end.
+Step EndWithoutCloseNotify();
 
 // Sends each piece as its own Send, with a pause between two of them, so
 // that they arrive as separate reads.
 Script InPieces(const std::vector<std::string>& pieces, int pauseMilliseconds);
+
+class Channel;
+class ChannelLayer;
 
 class ScriptedServer {
  public:
@@ -56,23 +66,35 @@ class ScriptedServer {
 
   // The script for requests whose target is exactly target.
   void Answer(const std::string& target, Script script);
+  // Makes the script for every request without a script of its own from
+  // that request's bytes, in place of the default script.
+  void AnswerOthersWith(std::function<Script(const std::string&)> answer);
 
   std::uint16_t Port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by target.
-  std::string Url(const std::string& target) const;
+  // "http://127.0.0.1:<port>" followed by target ("https://" over TLS);
+  // host is spelled as given, the server listens on 127.0.0.1 alone.
+  std::string Url(const std::string& target,
+                  const std::string& host = "127.0.0.1") const;
   // Every request's bytes so far, in order of arrival.
   std::vector<std::string> Requests() const;
+
+ protected:
+  // A server whose connections pass through layer (TLS).
+  ScriptedServer(std::unique_ptr<ChannelLayer> layer, Script defaultScript);
+  ChannelLayer& Layer() const { return *layer_; }
 
  private:
   void Serve();
   void Handle(std::intptr_t connection);
-  bool Play(std::intptr_t connection, const Script& script);
+  bool Play(Channel& channel, const Script& script);
 
+  std::unique_ptr<ChannelLayer> layer_;  // null: plain
   std::intptr_t listener_;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   Script defaultScript_;
+  std::function<Script(const std::string&)> answerOthers_;
   std::map<std::string, Script> scripts_;
   std::vector<std::string> requests_;
   std::thread thread_;
