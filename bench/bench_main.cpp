@@ -1,9 +1,11 @@
-// quorvel-bench [CURL]: starts a loopback HTTP server and prints
+// quorvel-bench [CURL]: starts a loopback HTTP server and an HTTPS one (a
+// test root made at start, trusted by both fetchers alone) and prints, for
+// each of the two:
 //   - whole-process times of quorvel-fetch and curl fetching 1 KiB;
 //   - throughput of both for a 64 MiB body with a content length, chunked,
 //     and delimited by the end of sending;
 //   - peak resident memory of quorvel-fetch for a 1 MiB and a 64 MiB body;
-//   - the time of a whole RunUpdateCheck in muted mode beyond its pauses.
+// then the time of a whole RunUpdateCheck in muted mode beyond its pauses.
 // Linux only: it starts processes with posix_spawn and reads their rusage.
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,7 +22,9 @@
 #include "check/update_check.h"
 #include "data/tables.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/test_certificates.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/tls_scripted_server.h"
 
 extern char** environ;
 
@@ -83,7 +87,7 @@ double MedianFetchSeconds(const Fetcher& fetcher, const std::string& url,
   for (int i = 0; i < runs; ++i) {
     std::filesystem::remove(file);
     std::vector<std::string> command = fetcher.command;
-    if (std::string(fetcher.name) == "curl") {
+    if (fetcher.name == std::string("curl")) {
       command.insert(command.end(), {"-o", file.string(), url});
     } else {
       command.insert(command.end(), {url, file.string()});
@@ -157,20 +161,12 @@ double CheckSeconds(ScriptedServer& server, bool withChangeLog) {
   return Median(seconds);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::string ownFolder =
-      std::filesystem::canonical("/proc/self/exe").parent_path().string();
-  const Fetcher ours{"quorvel-fetch", {ownFolder + "/quorvel-fetch"}};
-  const Fetcher curl{"curl", {argc > 1 ? argv[1] : "curl", "-s"}};
-
-  test_server::TemporaryDirectoryScope scratch;
-  const std::filesystem::path file = scratch.Folder() / "body";
-  ScriptedServer server;
-  ServeBodies(server);
-
-  std::printf("1 KiB fetch, whole process, median of %d:\n", kSmallRuns);
+// The figures of quorvel-fetch against curl on one server.
+void CompareWithCurl(const char* label, const ScriptedServer& server,
+                     const Fetcher& ours, const Fetcher& curl,
+                     const std::filesystem::path& file) {
+  std::printf("%s: 1 KiB fetch, whole process, median of %d:\n", label,
+              kSmallRuns);
   const double oursSmall =
       MedianFetchSeconds(ours, server.Url("/1k"), file, kKiB, kSmallRuns);
   const double curlSmall =
@@ -178,7 +174,8 @@ int main(int argc, char** argv) {
   std::printf("  quorvel-fetch %.2f ms, curl %.2f ms, ratio %.2f\n",
               oursSmall * 1e3, curlSmall * 1e3, oursSmall / curlSmall);
 
-  std::printf("64 MiB body, throughput, median of %d:\n", kLargeRuns);
+  std::printf("%s: 64 MiB body, throughput, median of %d:\n", label,
+              kLargeRuns);
   for (const char* mode : {"length", "chunked", "close"}) {
     const std::string url = server.Url(BodyTarget(64, mode));
     const double oursLarge =
@@ -190,7 +187,7 @@ int main(int argc, char** argv) {
         64 / oursLarge, 64 / curlLarge, curlLarge / oursLarge);
   }
 
-  std::printf("peak resident memory of quorvel-fetch:\n");
+  std::printf("%s: peak resident memory of quorvel-fetch:\n", label);
   for (const std::int64_t size : {1, 64}) {
     for (const char* mode : {"length", "chunked", "close"}) {
       std::filesystem::remove(file);
@@ -201,6 +198,32 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::remove(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string ownFolder =
+      std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  // Both fetchers trust the test root alone: quorvel-fetch through
+  // SSL_CERT_FILE, which it inherits, curl through --cacert.
+  const test_server::TestCertificates& certificates =
+      test_server::SharedTestCertificates();
+  test_server::TrustOnlyTestRoot(certificates);
+  const Fetcher ours{"quorvel-fetch", {ownFolder + "/quorvel-fetch"}};
+  const Fetcher curl{"curl",
+                     {argc > 1 ? argv[1] : "curl", "-s", "--cacert",
+                      certificates.caBundle.string()}};
+
+  test_server::TemporaryDirectoryScope scratch;
+  const std::filesystem::path file = scratch.Folder() / "body";
+  ScriptedServer server;
+  ServeBodies(server);
+  test_server::TlsScriptedServer tlsServer({certificates.good});
+  ServeBodies(tlsServer);
+
+  CompareWithCurl("http", server, ours, curl, file);
+  CompareWithCurl("https", tlsServer, ours, curl, file);
 
   server.Answer("/changes.txt",
                 {Send(LengthAnswerHead(12) + "one\r\ntwo\r\nthree")});
