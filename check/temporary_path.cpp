@@ -39,6 +39,9 @@ std::string PortableFileName(std::string_view name) {
 BodyFile TemporaryBodyFile(std::string_view url) {
   std::string front = platform::TemporaryDirectory() +
                       platform::kPathSeparator + std::string(kNamePrefix);
-  std::string back = "-" + PortableFileName(FilePartOfUrl(url));
+  // Appended, not "-" + name: GCC 12 warns falsely (-Wrestrict) on that
+  // operator+ in optimised builds.
+  std::string back = "-";
+  back += PortableFileName(FilePartOfUrl(url));
   return BodyFile(std::move(front), std::move(back), {});
 }
