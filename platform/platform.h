@@ -81,44 +81,55 @@ void SleepMilliseconds(int milliseconds);
 std::int64_t MonotonicSeconds();
 
 // ---------------------------------------------------------------------------
-// Sockets: IPv4 TCP clients
+// Network connections
+//
+// A connection is a stack the caller never looks into: TCP to a host and
+// port, and TLS when started on it. Each wait ends at a deadline in whole
+// seconds of MonotonicSeconds(). The backends wait on the connection itself,
+// never busily, and only they know whether TLS holds decrypted bytes that the
+// socket no longer shows.
 
-using Socket = std::intptr_t;
-inline constexpr Socket kNoSocket = -1;
-
-// Starts the sockets layer (WSAStartup 1.1 on Windows); true when available.
+// Starts the network layer (WSAStartup on Windows); true when available.
 bool StartSockets();
-// Releases the sockets layer (WSACleanup on Windows).
+// Releases the network layer (WSACleanup on Windows).
 void EndSockets();
 
-// A new IPv4 TCP socket, or kNoSocket.
-Socket OpenTcpSocket();
+struct Connection;  // opaque; each backend defines it
 
-// The IPv4 address (network byte order) of host: a dotted address as
-// inet_addr reads it, else the first address of a name look-up. False when
-// the look-up fails or gives 255.255.255.255.
-bool ResolveIpv4Host(const std::string& host, std::uint32_t& address);
+// A TCP connection to host, as a URL spells it (a name or an address
+// literal), and port. nullptr when none is made by deadline.
+Connection* OpenConnection(const std::string& host, std::uint16_t port,
+                           std::int64_t deadline);
 
-// Connects, blocking, with the system's own connect time-out.
-bool ConnectSocket(Socket socket, std::uint32_t address, std::uint16_t port);
+// Runs a TLS handshake (1.2 or newer) over an open connection. The peer's
+// chain must verify against the system's trust store and name host: a name
+// (also sent as SNI) or an IP address literal. False on any failure or when
+// deadline passes first; the connection is then fit only to be closed.
+bool StartTls(Connection* connection, const std::string& host,
+              std::int64_t deadline);
 
-// Sends at most count bytes; the number sent, or -1 on failure.
-long SendSomeBytes(Socket socket, const char* bytes, std::size_t count);
+// Sends at most count bytes without blocking: the number sent, 0 when none
+// can go now, -1 when the connection is broken.
+long SendSomeBytes(Connection* connection, const char* bytes,
+                   std::size_t count);
 
-enum class SocketWait { kReadable, kTimedOut, kFailed };
+enum class ReceiveEnd {
+  kBytes,     // `count` bytes were received
+  kClosed,    // the peer ended properly (over TLS: with its close_notify)
+  kTimedOut,  // deadline passed first, even while bytes kept coming
+  kFailed,    // reset, broken, or (over TLS) cut off or undecryptable
+};
+struct Received {
+  ReceiveEnd end;
+  std::size_t count;
+};
 
-// Waits at most milliseconds until bytes arrive or the peer closes.
-SocketWait WaitUntilReadable(Socket socket, int milliseconds);
+// Takes at most `most` bytes as soon as any are there.
+Received ReceiveSomeBytes(Connection* connection, char* buffer,
+                          std::size_t most, std::int64_t deadline);
 
-// How many bytes can be received without blocking; -1 on failure.
-long BytesAvailable(Socket socket);
-
-// Receives at most count bytes: the number received, 0 when the peer has
-// closed, -1 on failure.
-long ReceiveSomeBytes(Socket socket, char* bytes, std::size_t count);
-
-// Closes a socket; kNoSocket is ignored.
-void CloseSocket(Socket socket);
+// Closes a connection and what was started on it; nullptr is ignored.
+void CloseConnection(Connection* connection);
 
 // ---------------------------------------------------------------------------
 // Window toolkit
