@@ -2,27 +2,14 @@
 
 #include <optional>
 
+#include "check/letter_case.h"
+
 namespace {
 
 constexpr std::string_view kContentLength = "content-length:";
 constexpr std::string_view kTransferEncoding = "transfer-encoding:";
+constexpr std::string_view kLocation = "location:";
 constexpr std::size_t kMostLengthDigits = 18;
-
-char LowerCase(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    if (LowerCase(text[i]) != LowerCase(start[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
@@ -36,18 +23,34 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The code is exactly three characters: a fourth digit makes it another one.
-bool StatusAccepted(std::string_view statusLine) {
+// The code is exactly three digits: a fourth makes it another one.
+int StatusCode(std::string_view statusLine) {
   const std::size_t blank = statusLine.find(' ');
   if (blank == std::string_view::npos) {
-    return false;
+    return 0;
   }
   const std::string_view rest = statusLine.substr(blank + 1);
   if (rest.size() < 3 || (rest.size() > 3 && IsDigit(rest[3]))) {
-    return false;
+    return 0;
   }
-  const std::string_view code = rest.substr(0, 3);
-  return code == "200" || code == "302";
+  int code = 0;
+  for (const char c : rest.substr(0, 3)) {
+    if (!IsDigit(c)) {
+      return 0;
+    }
+    code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
+std::string_view WithoutBlanksAround(std::string_view value) {
+  while (!value.empty() && IsBlankOrTab(value.front())) {
+    value.remove_prefix(1);
+  }
+  while (!value.empty() && IsBlankOrTab(value.back())) {
+    value.remove_suffix(1);
+  }
+  return value;
 }
 
 std::optional<std::int64_t> ContentLengthValue(std::string_view value) {
@@ -126,7 +129,8 @@ std::size_t FindAnswerHeadEnd(std::string_view bytes, bool ended,
 
 AnswerHead ReadAnswerHead(std::string_view head) {
   AnswerHead answer;
-  answer.accepted = StatusAccepted(TakeLine(head));
+  answer.statusCode = StatusCode(TakeLine(head));
+  answer.accepted = answer.statusCode == 200 || answer.statusCode == 302;
   bool chunked = false;
   bool hasLength = false;
   while (!head.empty()) {
@@ -144,6 +148,8 @@ AnswerHead ReadAnswerHead(std::string_view head) {
         hasLength = true;
         answer.contentLength = *length;
       }
+    } else if (StartsWithIgnoringCase(line, kLocation)) {
+      answer.location = WithoutBlanksAround(line.substr(kLocation.size()));
     }
   }
   if (chunked) {

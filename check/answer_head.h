@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "check/body_decoder.h"
@@ -25,9 +26,15 @@ std::size_t FindAnswerHeadEnd(std::string_view bytes, bool ended,
                               std::size_t& resumeAt);
 
 struct AnswerHead {
-  // The status code (the three characters after the status line's first
-  // blank) is 200 or 302, and every content-length value is readable.
+  // The status code is 200 or 302, and every content-length value is
+  // readable.
   bool accepted = false;
+  // The three digits after the status line's first blank, not followed by a
+  // fourth; 0 when the status line has no such code.
+  int statusCode = 0;
+  // The last location line's value without its surrounding blanks and tabs;
+  // empty when none came.
+  std::string location;
   BodyMode bodyMode = BodyMode::kUntilClose;
   std::int64_t contentLength = 0;  // meaningful for kContentLength only
 };
@@ -38,4 +45,5 @@ struct AnswerHead {
 // makes the body chunked, and that wins over a content length. A
 // content-length value is blanks or tabs, 1 to 18 decimal digits, blanks or
 // tabs; anything else refuses the answer. The last content-length line counts.
+// A location line is found like the other header names.
 AnswerHead ReadAnswerHead(std::string_view head);

@@ -2,12 +2,11 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 #include "check/answer_head.h"
 #include "check/body_decoder.h"
+#include "check/body_file.h"
 #include "check/connection.h"
-#include "check/unique_file.h"
 #include "check/url_parts.h"
 #include "platform/platform.h"
 
@@ -15,22 +14,19 @@ namespace {
 
 // Every read takes at most this many bytes.
 constexpr std::size_t kReadBlockBytes = 2048;
-// Body bytes are gathered into writes of up to this many: a write per read
-// would cost more than the read itself.
-constexpr std::size_t kWriteBlockBytes = 64 * 1024;
 
 bool networkStarted = false;
 
-// Reads until the answer head is whole, within one wait, into bytes. The
-// head's length, or 0 when it did not come whole (or grew too long).
-std::size_t ReadAnswerHeadBytes(platform::Socket socket, std::string& bytes) {
-  const std::int64_t deadline = WaitDeadline();
+// Reads until the answer head is whole, by deadline, into bytes. The head's
+// length, or 0 when it did not come whole (or grew too long).
+std::size_t ReadAnswerHeadBytes(platform::Connection* connection,
+                                std::string& bytes, std::int64_t deadline) {
   std::array<char, kReadBlockBytes> block;
   std::size_t resumeAt = 0;
   while (bytes.size() < kMostHeadBytes) {
-    const ReadResult read =
-        ReadSome(socket, block.data(), block.size(), deadline);
-    if (read.end != ReadEnd::kBytes) {
+    const platform::Received read = platform::ReceiveSomeBytes(
+        connection, block.data(), block.size(), deadline);
+    if (read.end != platform::ReceiveEnd::kBytes) {
       return FindAnswerHeadEnd(bytes, true, resumeAt);
     }
     bytes.append(block.data(), read.count);
@@ -42,107 +38,116 @@ std::size_t ReadAnswerHeadBytes(platform::Socket socket, std::string& bytes) {
   return 0;
 }
 
-// The output file with the body bytes not yet written to it.
-struct BodyFile {
-  platform::File* file;
-  std::string pending;
-};
-
-bool FlushBodyFile(BodyFile& body) {
-  const bool written = platform::WriteFileBytes(body.file, body.pending.data(),
-                                                body.pending.size());
-  body.pending.clear();
-  return written;
-}
-
-// Decodes piece into the file. False when a write failed.
-bool WriteBodyPiece(BodyDecoder& decoder, std::string_view piece,
-                    BodyFile& body) {
+// Decodes piece into the sink. False when the sink refused bytes.
+bool TakeBodyPiece(BodyDecoder& decoder, std::string_view piece,
+                   BodySink& sink) {
   while (!piece.empty() && decoder.verdict == BodyVerdict::kNeedMore) {
-    body.pending += TakeBodyBytes(decoder, piece);
-    if (body.pending.size() >= kWriteBlockBytes && !FlushBodyFile(body)) {
+    const std::string_view data = TakeBodyBytes(decoder, piece);
+    if (!data.empty() && !sink.Write(data)) {
       return false;
     }
   }
   return true;
 }
 
-// Takes the body, starting with the bytes that came with the head, into
-// the file. True when the body came whole and all of it was written.
-bool ReceiveBody(platform::Socket socket, BodyDecoder& decoder,
-                 std::string_view firstBytes, platform::File* file) {
-  BodyFile body{file, {}};
-  body.pending.reserve(kWriteBlockBytes + kReadBlockBytes);
-  if (!WriteBodyPiece(decoder, firstBytes, body)) {
-    return false;
+// Takes the body, starting with the bytes that came with the head, into the
+// sink, each read within a wait of its own.
+FetchEnd ReceiveBody(platform::Connection* connection, const UrlParts& parts,
+                     BodyDecoder& decoder, std::string_view firstBytes,
+                     BodySink& sink) {
+  if (!TakeBodyPiece(decoder, firstBytes, sink)) {
+    return FetchEnd::kWriteFailed;
   }
   std::array<char, kReadBlockBytes> block;
   while (decoder.verdict == BodyVerdict::kNeedMore) {
-    const ReadResult read =
-        ReadSome(socket, block.data(), BytesWanted(decoder, block.size()),
-                 WaitDeadline());
+    const platform::Received read = platform::ReceiveSomeBytes(
+        connection, block.data(), BytesWanted(decoder, block.size()),
+        WaitDeadline());
     switch (read.end) {
-      case ReadEnd::kBytes:
-        if (!WriteBodyPiece(decoder, {block.data(), read.count}, body)) {
-          return false;
+      case platform::ReceiveEnd::kBytes:
+        if (!TakeBodyPiece(decoder, {block.data(), read.count}, sink)) {
+          return FetchEnd::kWriteFailed;
         }
         break;
-      case ReadEnd::kClosed:
-      case ReadEnd::kTimedOut:
+      case platform::ReceiveEnd::kClosed:
         EndBodyStream(decoder);
         break;
-      case ReadEnd::kFailed:
-        // A reset connection cuts the body off: it is not known to be whole.
-        return false;
+      case platform::ReceiveEnd::kTimedOut:
+        // Over TLS only the server's close_notify ends a body: silence
+        // might be someone on the path holding the rest back.
+        if (parts.tls) {
+          return FetchEnd::kBodyIncomplete;
+        }
+        EndBodyStream(decoder);
+        break;
+      case platform::ReceiveEnd::kFailed:
+        // A reset or cut connection ends the body: it is not known whole.
+        return FetchEnd::kBodyIncomplete;
     }
   }
-  return decoder.verdict == BodyVerdict::kComplete && FlushBodyFile(body);
+  return decoder.verdict == BodyVerdict::kComplete ? FetchEnd::kDone
+                                                   : FetchEnd::kBodyIncomplete;
 }
 
-// Everything after the connection is made: request, head, body, file.
-int FetchOverConnection(platform::Socket socket, const UrlParts& parts,
-                        const std::string& filePath) {
-  if (!SendRequest(socket, RequestBytes(parts))) {
-    return 0;
+// Everything after the connection is made: TLS, request, head, body.
+FetchEnd FetchOverConnection(platform::Connection* connection,
+                             const UrlParts& parts, BodySink& sink) {
+  // The handshake counts against the wait for the head.
+  const std::int64_t headDeadline = WaitDeadline();
+  if (parts.tls && !platform::StartTls(connection, parts.host, headDeadline)) {
+    return FetchEnd::kTlsRefused;
+  }
+  if (!SendRequest(connection, RequestBytes(parts))) {
+    return FetchEnd::kRequestNotSent;
   }
   // Room for the longest head and the read that completes it, taken once:
   // grown step by step, the string would come to hold twice the limit.
   std::string answer;
   answer.reserve(kMostHeadBytes + kReadBlockBytes);
-  const std::size_t headLength = ReadAnswerHeadBytes(socket, answer);
+  const std::size_t headLength =
+      ReadAnswerHeadBytes(connection, answer, headDeadline);
   if (headLength == 0) {
-    return 0;
+    return FetchEnd::kNoAnswer;
   }
   const std::string_view head = std::string_view(answer).substr(0, headLength);
   const AnswerHead answerHead = ReadAnswerHead(head);
   if (!answerHead.accepted) {
-    return 0;
+    return FetchEnd::kStatusRefused;
   }
   BodyDecoder decoder =
       StartBody(answerHead.bodyMode, answerHead.contentLength);
   if (decoder.verdict == BodyVerdict::kFailed) {
-    return 0;
+    return FetchEnd::kBodyIncomplete;
   }
-
-  // The body goes into a file of its own beside the target and takes the
-  // target's place only once it is whole: a failed download leaves the
-  // target as it was.
-  std::string partPath;
-  platform::File* file = CreateUniqueFile(filePath + ".", ".part", partPath);
-  if (file == nullptr) {
-    return 0;
+  if (!sink.Open()) {
+    return FetchEnd::kNoFile;
   }
-  const bool whole = ReceiveBody(
-      socket, decoder, std::string_view(answer).substr(headLength), file);
-  platform::CloseFile(file);
-  if (whole && platform::MoveFileIntoPlace(partPath, filePath)) {
-    return 1;
+  FetchEnd end = ReceiveBody(connection, parts, decoder,
+                             std::string_view(answer).substr(headLength), sink);
+  if (end == FetchEnd::kDone && !sink.Keep()) {
+    end = FetchEnd::kWriteFailed;
+  } else if (end != FetchEnd::kDone) {
+    sink.Drop();
   }
-  platform::DeleteFileAt(partPath);
-  return 0;
+  return end;
 }
 
 }  // namespace
+
+FetchEnd FetchUrl(std::string_view url, BodySink& sink) {
+  UrlParts parts;
+  if (!SplitUrl(url, parts)) {
+    return FetchEnd::kBadUrl;
+  }
+  platform::Connection* connection =
+      platform::OpenConnection(parts.host, parts.port, WaitDeadline());
+  if (connection == nullptr) {
+    return FetchEnd::kNoConnection;
+  }
+  const FetchEnd end = FetchOverConnection(connection, parts, sink);
+  platform::CloseConnection(connection);
+  return end;
+}
 
 int StartNetwork() {
   // Started once and kept until EndNetwork: each further start would need
@@ -161,15 +166,12 @@ void EndNetwork() {
 }
 
 int FetchHttpFile(const char* url, const char* filePath) {
-  UrlParts parts;
-  if (url == nullptr || filePath == nullptr || !SplitUrl(url, parts)) {
+  if (url == nullptr || filePath == nullptr) {
     return 0;
   }
-  const platform::Socket socket = ConnectTo(parts);
-  if (socket == platform::kNoSocket) {
-    return 0;
-  }
-  const int result = FetchOverConnection(socket, parts, filePath);
-  platform::CloseSocket(socket);
-  return result;
+  // The body goes into a file of its own beside the target and takes the
+  // target's place only once it is whole: a failed download leaves the
+  // target as it was.
+  BodyFile file(std::string(filePath) + ".", ".part", filePath);
+  return FetchUrl(url, file) == FetchEnd::kDone ? 1 : 0;
 }

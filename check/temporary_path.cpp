@@ -1,6 +1,7 @@
 #include "check/temporary_path.h"
 
-#include "check/unique_file.h"
+#include <utility>
+
 #include "platform/platform.h"
 
 namespace {
@@ -35,16 +36,9 @@ std::string PortableFileName(std::string_view name) {
   return portable;
 }
 
-std::string ReserveTemporaryFile(std::string_view url) {
-  const std::string front = platform::TemporaryDirectory() +
-                            platform::kPathSeparator + std::string(kNamePrefix);
-  std::string back = "-";
-  back += PortableFileName(FilePartOfUrl(url));
-  std::string path;
-  platform::File* file = CreateUniqueFile(front, back, path);
-  if (file == nullptr) {
-    return {};
-  }
-  platform::CloseFile(file);
-  return path;
+BodyFile TemporaryBodyFile(std::string_view url) {
+  std::string front = platform::TemporaryDirectory() +
+                      platform::kPathSeparator + std::string(kNamePrefix);
+  std::string back = "-" + PortableFileName(FilePartOfUrl(url));
+  return BodyFile(std::move(front), std::move(back), {});
 }

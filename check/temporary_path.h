@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "check/body_file.h"
+
 // The text after the last "/" or "\" of url (all of it when it has neither,
 // less a leading double quote), up to its first double quote.
 std::string FilePartOfUrl(std::string_view url);
@@ -13,7 +15,6 @@ std::string FilePartOfUrl(std::string_view url);
 // characters and < > : " / \ | ? *) replaced by "_".
 std::string PortableFileName(std::string_view name);
 
-// Creates a new, empty file "quorvel-<unique>-<portable file part of url>"
-// in the temporary directory, exclusively, and returns its path; empty when
-// none can be created. The caller deletes it.
-std::string ReserveTemporaryFile(std::string_view url);
+// A body file for url, kept under its own name in the temporary directory:
+// "quorvel-<unique>-<portable file part of url>". The caller deletes it.
+BodyFile TemporaryBodyFile(std::string_view url);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "check/check_report.h"
 #include "check/http_fetch.h"
 #include "check/temporary_path.h"
 #include "data/run_mode.h"
@@ -11,26 +12,13 @@
 #include "data/text_lines.h"
 #include "data/versions.h"
 #include "platform/platform.h"
-#include "ui/check_display.h"
 
 namespace {
 
 constexpr int kInteractivePauseMilliseconds = 250;
 constexpr int kQuietPauseMilliseconds = 150;
-constexpr std::string_view kNoChangeLog = "NONE";
 
-// The ways a check ends without an update.
-enum Outcome {
-  kNetworkFailed = 0,
-  kVersionDownloadFailed = 1,
-  kVersionFileUnreadable = 2,
-  kLatestVersionInvalid = 3,
-  kNoUpdate = 4,
-  kChangeLogDownloadFailed = 5,
-  kChangeLogUnreadable = 6,
-};
-
-int EndWithOutcome(Outcome outcome) {
+int EndWithOutcome(CheckOutcome outcome) {
   ReportCheckFailure(outcome);
   return 0;
 }
@@ -43,15 +31,12 @@ void ReportStep(int step, int percent) {
 // Downloads url into a new file of its own in the temporary directory. Its
 // path, or empty when the download failed; nothing is left behind then.
 std::string DownloadToTemporaryFile(const std::string& url) {
-  const std::string path = ReserveTemporaryFile(url);
-  if (path.empty()) {
+  BodyFile file = TemporaryBodyFile(url);
+  // No fetch when there is nowhere to keep what it brings.
+  if (!file.Open() || FetchUrl(url, file) != FetchEnd::kDone) {
     return {};
   }
-  if (FetchHttpFile(url.c_str(), path.c_str()) == 0) {
-    platform::DeleteFileAt(path);
-    return {};
-  }
-  return path;
+  return file.Path();
 }
 
 // Reads the downloaded file into table by the line reading rule, pauses,

@@ -1,8 +1,11 @@
 #include "check/url_parts.h"
 
+#include "check/letter_case.h"
+
 namespace {
 
 constexpr std::string_view kSchemeEnd = "://";
+constexpr std::string_view kTlsScheme = "https";
 
 bool IsWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
@@ -34,6 +37,10 @@ std::uint16_t PortNumber(std::string_view text) {
 
 }  // namespace
 
+std::uint16_t DefaultPort(const UrlParts& parts) {
+  return parts.tls ? kDefaultHttpsPort : kDefaultHttpPort;
+}
+
 bool SplitUrl(std::string_view url, UrlParts& parts) {
   if (url.find_first_of("\r\n") != std::string_view::npos) {
     return false;
@@ -42,6 +49,7 @@ bool SplitUrl(std::string_view url, UrlParts& parts) {
   if (schemeEnd == std::string_view::npos) {
     return false;
   }
+  parts.tls = EqualsIgnoringCase(url.substr(0, schemeEnd), kTlsScheme);
   const std::size_t afterScheme = schemeEnd + kSchemeEnd.size();
   const std::size_t pathSlash = url.find('/', afterScheme);
 
@@ -60,7 +68,7 @@ bool SplitUrl(std::string_view url, UrlParts& parts) {
   }
   parts.host = std::string(url.substr(hostStart, hostEnd - hostStart));
 
-  parts.port = kDefaultHttpPort;
+  parts.port = DefaultPort(parts);
   if (hostEnd < url.size() && url[hostEnd] == ':') {
     const std::size_t portStart = hostEnd + 1;
     std::size_t portEnd = url.find('/', portStart);
@@ -83,7 +91,7 @@ std::string RequestBytes(const UrlParts& parts) {
   request += parts.path;
   request += " HTTP/1.1\r\nAccept: */*\r\nHost: ";
   request += parts.host;
-  if (parts.port != kDefaultHttpPort) {
+  if (parts.port != DefaultPort(parts)) {
     request += ':';
     request += std::to_string(parts.port);
   }

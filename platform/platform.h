@@ -56,7 +56,8 @@ void CloseFile(File* file);
 bool DeleteFileAt(const std::string& path);
 
 // Creates a new file for writing, exclusively: fails when anything (a file,
-// a folder, a symbolic link) already stands at path. Returns nullptr on failure.
+// a folder, a symbolic link) already stands at path. Returns nullptr on
+// failure.
 File* CreateNewFile(const std::string& path);
 
 // Writes all bytes; false when not all could be written.

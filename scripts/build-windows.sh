@@ -48,17 +48,38 @@ fetch_libpng_source() {
   exit 1
 }
 
+# The program only decodes its banner, from memory, through the simplified
+# read API: libpng is built small (-Os) and without what that never calls.
+# libpng's option generator honours -DPNG_NO_<option>; without its write
+# code nothing pulls zlib's deflate into quorvel.exe either.
+libpng_c_flags="-DPNG_NO_WRITE -DPNG_NO_PROGRESSIVE_READ -DPNG_NO_STDIO"
+libpng_options=(-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_C_FLAGS="$libpng_c_flags"
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF)
+
 build_libpng() {
-  [[ -f $prefix/lib/libpng16.a ]] && return
+  # A libpng built by other options or another toolchain file is rebuilt.
+  local stamp="${libpng_options[*]} $(sha256sum <"$toolchain")"
+  if [[ -f $prefix/lib/libpng16.a && -f $prefix/build-options &&
+        $(<"$prefix/build-options") == "$stamp" ]]; then
+    return
+  fi
+  rm -rf "$prefix" "$deps/libpng-build"
   fetch_libpng_source
   local source
   source=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name 'libpng*')
   cmake -S "$source" -B "$deps/libpng-build" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${libpng_options[@]}" \
     -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$deps/libpng-build" -j"$(nproc)" >/dev/null
   cmake --install "$deps/libpng-build" >/dev/null
+  # Without awk libpng's build falls back to its stock configuration, which
+  # writes too: that would silently bring the write code back.
+  if grep -q 'define PNG_WRITE_SUPPORTED' "$prefix/include/pnglibconf.h"; then
+    echo "libpng was configured with write support after all" >&2
+    exit 1
+  fi
+  printf '%s\n' "$stamp" >"$prefix/build-options"
 }
 
 build_libpng

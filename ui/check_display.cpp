@@ -1,5 +1,7 @@
 #include "ui/check_display.h"
 
+#include "check/check_report.h"
+
 #include "data/run_mode.h"
 #include "data/tables.h"
 #include "data/versions.h"
@@ -16,9 +18,6 @@ using platform::kKeep;
 constexpr int kLastCheckStep = 6;
 constexpr int kFailureStep = 7;
 constexpr int kFullBar = 100;
-constexpr int kNoUpdateOutcome = 4;
-constexpr int kLastOutcome = 6;
-constexpr char kNoChangeLog[] = "NONE";
 
 constexpr int kResultInfoBoxHeight = 102;
 
@@ -105,7 +104,7 @@ void ReportCheckFailure(int outcome) {
   int first = kFirstOutcomeLine + 3 * outcome;
   std::string text = LanguageLinesJoined({first, first + 1, first + 2});
   // Every outcome but "no update" is an error and says so first.
-  if (outcome != kNoUpdateOutcome) {
+  if (outcome != kNoUpdate) {
     text = LanguageTable[kErrorHeadingLine] + "\n" + text;
   }
   platform::SetControlText(kInfoText, text);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "check/check_report.h"
 #include "data/tables.h"
 #include "tests/app/scenario.h"
 #include "tests/app/window_rows.h"

@@ -62,23 +62,48 @@ TEST(ReadAnswerHead, AcceptsOnlyStatus200And302) {
   const struct {
     const char* statusLine;
     bool accepted;
+    int code;
   } cases[] = {
-      {"HTTP/1.1 200 OK", true},
-      {"HTTP/1.0 200 OK", true},
-      {"HTTP/1.1 302 Found", true},
-      {"HTTP/1.1 200", true},
-      {"HTTP/1.1 404 Not 200", false},
-      {"HTTP/1.1 301 Moved Permanently", false},
-      {"HTTP/1.1 2000 OK", false},
-      {"HTTP/1.1 20", false},
-      {"HTTP/1.1200 OK", false},
-      {"200", false},
-      {"", false},
+      {"HTTP/1.1 200 OK", true, 200},
+      {"HTTP/1.0 200 OK", true, 200},
+      {"HTTP/1.1 302 Found", true, 302},
+      {"HTTP/1.1 200", true, 200},
+      {"HTTP/1.1 404 Not 200", false, 404},
+      {"HTTP/1.1 301 Moved Permanently", false, 301},
+      {"HTTP/1.1 2000 OK", false, 0},
+      {"HTTP/1.1 20", false, 0},
+      {"HTTP/1.1 2x0 OK", false, 0},
+      {"HTTP/1.1200 OK", false, 0},
+      {"200", false, 0},
+      {"", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statusLine);
-    EXPECT_EQ(ReadAnswerHead(std::string(c.statusLine) + "\r\n\r\n").accepted,
-              c.accepted);
+    const AnswerHead head =
+        ReadAnswerHead(std::string(c.statusLine) + "\r\n\r\n");
+    EXPECT_EQ(head.accepted, c.accepted);
+    EXPECT_EQ(head.statusCode, c.code);
+  }
+}
+
+TEST(ReadAnswerHead, KeepsTheLastLocation) {
+  const struct {
+    const char* headerLines;
+    const char* location;
+  } cases[] = {
+      {"Location: https://example.com/v.txt\r\n", "https://example.com/v.txt"},
+      {"location:/relative?a=1 \t\r\n", "/relative?a=1"},
+      {"LOCATION: \r\n", ""},
+      {"Location: /a\r\nLocation: /b\r\n", "/b"},
+      {"X-Location: /a\r\n Location: /b\r\n", ""},
+      {"Content-Length: 0\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.headerLines);
+    EXPECT_EQ(ReadAnswerHead(std::string("HTTP/1.1 302 Found\r\n") +
+                             c.headerLines + "\r\n")
+                  .location,
+              c.location);
   }
 }
 

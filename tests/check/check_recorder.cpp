@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "check/check_report.h"
 #include "platform/platform.h"
-#include "ui/check_display.h"
 
 namespace check_recorder {
 namespace {

@@ -12,6 +12,7 @@ struct SplitCase {
   const char* host;
   int port;
   const char* path;
+  bool tls = false;
 };
 
 TEST(SplitUrl, FindsHostPortAndPath) {
@@ -37,6 +38,12 @@ TEST(SplitUrl, FindsHostPortAndPath) {
       {"http://example.com/s.php?a=1&b=2#top  ", true, "example.com", 80,
        "s.php?a=1&b=2#top  "},
       {"ftp://example.com/a", true, "example.com", 80, "a"},
+      {"https://example.com/a", true, "example.com", 443, "a", true},
+      {"HtTpS://example.com:8443", true, "example.com", 8443, "", true},
+      {"https://example.com:/a", true, "example.com", 443, "a", true},
+      {"https://example.com:80/a", true, "example.com", 80, "a", true},
+      {"httpss://example.com/a", true, "example.com", 80, "a"},
+      {" https://example.com/a", true, "example.com", 80, "a"},
       {"example.com/a", false, "", 0, ""},
       {"http:///a", false, "", 0, ""},
       {"http://user@/a", false, "", 0, ""},
@@ -52,6 +59,7 @@ TEST(SplitUrl, FindsHostPortAndPath) {
     EXPECT_EQ(parts.host, c.host);
     EXPECT_EQ(parts.port, c.port);
     EXPECT_EQ(parts.path, c.path);
+    EXPECT_EQ(parts.tls, c.tls);
   }
 }
 
@@ -70,6 +78,25 @@ TEST(RequestBytes, AreExactlyTheFiveLines) {
             "Host: 10.0.0.1:81\r\n"
             "Connection: close\r\n"
             "\r\n");
+}
+
+TEST(RequestBytes, HostLineNamesThePortUnlessItIsTheSchemes) {
+  const struct {
+    const char* url;
+    const char* hostLine;
+  } cases[] = {
+      {"http://h/", "Host: h\r\n"},
+      {"http://h:443/", "Host: h:443\r\n"},
+      {"https://h/", "Host: h\r\n"},
+      {"https://h:443/", "Host: h\r\n"},
+      {"https://h:80/", "Host: h:80\r\n"},
+      {"HTTPS://h:8443/", "Host: h:8443\r\n"},
+  };
+  for (const auto& c : cases) {
+    UrlParts parts;
+    ASSERT_TRUE(SplitUrl(c.url, parts)) << c.url;
+    EXPECT_NE(RequestBytes(parts).find(c.hostLine), std::string::npos) << c.url;
+  }
 }
 
 TEST(TemporaryPath, FilePartAndPortableName) {

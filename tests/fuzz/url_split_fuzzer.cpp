@@ -3,6 +3,7 @@
 // request of exactly five lines that carries them back unchanged; the file
 // name taken from it is a piece of it that names no folder and holds no
 // character that Windows forbids.
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -62,9 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_REQUIRE(parts.path == (pathSlash == std::string::npos
                                   ? std::string()
                                   : url.substr(pathSlash + 1)));
-  // No port text, or an empty one, means port 80.
+  // TLS exactly for the scheme https in any letter case.
+  std::string scheme = url.substr(0, schemeEnd);
+  for (char& c : scheme) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  FUZZ_REQUIRE(parts.tls == (scheme == "https"));
+  // No port text, or an empty one, means the scheme's port.
+  const std::uint16_t schemePort = parts.tls ? 443 : 80;
   if (url.find(parts.host + ":", schemeEnd + 3) == std::string::npos) {
-    FUZZ_REQUIRE(parts.port == kDefaultHttpPort);
+    FUZZ_REQUIRE(parts.port == schemePort);
   }
 
   // The request: five lines, the path and host carried back unchanged.
@@ -75,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_REQUIRE(request.starts_with(requestLine));
   const std::string hostLine =
       "\r\nHost: " + parts.host +
-      (parts.port == kDefaultHttpPort ? "" : ":" + std::to_string(parts.port)) +
+      (parts.port == schemePort ? "" : ":" + std::to_string(parts.port)) +
       "\r\n";
   FUZZ_REQUIRE(request.find(hostLine) != std::string::npos);
   return 0;

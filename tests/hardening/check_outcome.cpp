@@ -1,8 +1,8 @@
 #include "tests/hardening/check_outcome.h"
 
+#include "check/check_report.h"
 #include "check/update_check.h"
 #include "data/tables.h"
-#include "ui/check_display.h"
 
 namespace {
 constexpr int kNoFailureReported = -1;

@@ -1,0 +1,67 @@
+#include "check/body_file.h"
+
+#include <utility>
+
+#include "check/unique_file.h"
+
+namespace {
+
+// Body bytes are gathered into writes of up to this many: a write per read
+// would cost more than the read itself.
+constexpr std::size_t kWriteBlockBytes = 64 * 1024;
+
+}  // namespace
+
+BodyFile::BodyFile(std::string front, std::string back, std::string target)
+    : front_(std::move(front)),
+      back_(std::move(back)),
+      target_(std::move(target)) {}
+
+BodyFile::~BodyFile() { Drop(); }
+
+bool BodyFile::Open() {
+  if (file_ != nullptr) {
+    return true;
+  }
+  file_ = CreateUniqueFile(front_, back_, path_);
+  if (file_ == nullptr) {
+    return false;
+  }
+  pending_.reserve(kWriteBlockBytes);
+  return true;
+}
+
+bool BodyFile::Write(std::string_view bytes) {
+  if (pending_.size() + bytes.size() > kWriteBlockBytes && !Flush()) {
+    return false;
+  }
+  pending_ += bytes;
+  return true;
+}
+
+bool BodyFile::Flush() {
+  const bool written =
+      platform::WriteFileBytes(file_, pending_.data(), pending_.size());
+  pending_.clear();
+  return written;
+}
+
+bool BodyFile::Keep() {
+  const bool written = Flush();
+  platform::CloseFile(file_);
+  file_ = nullptr;
+  if (written &&
+      (target_.empty() || platform::MoveFileIntoPlace(path_, target_))) {
+    return true;
+  }
+  platform::DeleteFileAt(path_);
+  return false;
+}
+
+void BodyFile::Drop() {
+  if (file_ != nullptr) {
+    platform::CloseFile(file_);
+    file_ = nullptr;
+    platform::DeleteFileAt(path_);
+  }
+}

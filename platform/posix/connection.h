@@ -1,0 +1,31 @@
+// What the POSIX connection files share: the connection itself, and the one
+// way they wait on it.
+#pragma once
+
+#include <openssl/ssl.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct platform::Connection {
+  int descriptor;
+  SSL* tls = nullptr;  // set once a handshake has succeeded
+};
+
+namespace platform {
+
+enum class Readiness { kReady, kTimedOut, kFailed };
+
+// Waits until descriptor is ready for events (POLLIN, POLLOUT) or the clock
+// reaches deadline.
+Readiness WaitForDescriptor(int descriptor, short events,
+                            std::int64_t deadline);
+
+// The TLS halves of SendSomeBytes, ReceiveSomeBytes and CloseConnection.
+long SendOverTls(SSL* tls, const char* bytes, std::size_t count);
+Received ReceiveOverTls(Connection* connection, char* buffer, std::size_t most,
+                        std::int64_t deadline);
+void EndTls(SSL* tls);
+
+}  // namespace platform
