@@ -35,7 +35,10 @@ int main(int argc, char** argv) {
   }
   PCCERT_CONTEXT certificate =
       CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), length);
-  HCERTSTORE root = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0,
+  // The registry store itself: Wine's system Root store is a collection
+  // that also holds the host's roots, and there a change may land in the
+  // wrong member and never reach the registry.
+  HCERTSTORE root = CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_A, 0, 0,
                                   CERT_SYSTEM_STORE_CURRENT_USER, "Root");
   if (certificate == nullptr || root == nullptr) {
     std::fprintf(stderr, "cannot read %s or open the Root store\n", argv[1]);
