@@ -38,6 +38,23 @@ export DISPLAY=:$display
 wineserver -p
 wineboot >/dev/null 2>&1
 
+# The TLS servers of the connection tests run on the Linux side (Wine shares
+# the loopback network); their CA becomes a root of the prefix.
+tls_folder=$(mktemp -d)
+python3 tests/windows/tls_fixtures.py "$tls_folder" &
+tls_servers=$!
+trap 'kill "$xvfb" "$tls_servers" 2>/dev/null || true; rm -rf "$tls_folder"
+      wineserver -k 2>/dev/null || true' EXIT
+for _ in $(seq 300); do
+  [[ -f $tls_folder/servers ]] && break
+  kill -0 "$tls_servers" || { echo "the TLS servers did not start" >&2; exit 1; }
+  sleep 0.1
+done
+wine build-win/tests/windows/trust_test_ca.exe \
+  "$(winepath -w "$tls_folder/ca.pem")"
+QUORVEL_TLS_SERVERS=$(cat "$tls_folder/servers")
+export QUORVEL_TLS_SERVERS
+
 # Wine 8 hides a connection reset from recv (it reads as an orderly close),
 # so the reset case can only pass on Windows itself.
 (cd build-win && ctest --output-on-failure -j2 --timeout 120 \
@@ -50,5 +67,5 @@ unset DISPLAY
 # stripped quorvel.exe of the release folder, with that folder's texts.
 scripts/dist.sh windows >/dev/null
 python3 tests/windows/test_windows_program.py build/dist/windows/quorvel.exe \
-  build/dist/windows build/windows-e2e
+  build/dist/windows build/windows-e2e build-win/tests/windows/trust_test_ca.exe
 echo "quorvel.exe as shipped: $(stat -c %s build/dist/windows/quorvel.exe) bytes"

@@ -314,13 +314,19 @@ class Picture(Frame):
 
 
 class Publisher:
-    """Serves a folder of files over HTTP on 127.0.0.1, on a free port."""
+    """Serves a folder of files over HTTP on 127.0.0.1, on a free port; over
+    HTTPS as localhost when given a server's ssl.SSLContext."""
 
-    def __init__(self):
+    def __init__(self, tls=None):
         self.folder = tempfile.mkdtemp(prefix="quorvel-publisher-")
         handler = functools.partial(_QuietHandler, directory=self.folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                                      handler)
+        if tls is None:
+            self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                          handler)
+            self.origin = "http://127.0.0.1"
+        else:
+            self.server = _TlsServer(("127.0.0.1", 0), handler, tls)
+            self.origin = "https://localhost"
         self.thread = threading.Thread(target=self.server.serve_forever,
                                        daemon=True)
 
@@ -334,11 +340,32 @@ class Publisher:
         shutil.rmtree(self.folder)
 
     def url(self, name):
-        return f"http://127.0.0.1:{self.server.server_address[1]}/{name}"
+        return f"{self.origin}:{self.server.server_address[1]}/{name}"
 
     def publish(self, name, lines):
         with open(os.path.join(self.folder, name), "wb") as file:
             file.write(b"".join(line + b"\n" for line in lines))
+
+
+class _TlsServer(http.server.ThreadingHTTPServer):
+    """Each connection's handshake runs in its own thread, and the answer
+    ends with close_notify, as a proper HTTPS server ends it."""
+
+    def __init__(self, address, handler, tls):
+        super().__init__(address, handler)
+        self.tls = tls
+
+    def finish_request(self, request, client_address):
+        request.settimeout(DEADLINE_SECONDS)
+        try:
+            request = self.tls.wrap_socket(request, server_side=True)
+        except (OSError, ValueError):
+            return  # refused by the client: its own test says so
+        super().finish_request(request, client_address)
+        try:
+            request.unwrap().close()
+        except (OSError, ValueError):
+            request.close()  # the client went first
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):

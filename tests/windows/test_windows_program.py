@@ -1,9 +1,11 @@
 """End-to-end tests of quorvel.exe under Wine and a virtual display.
 
-Usage: test_windows_program.py PROGRAM SOURCE_DIR SCREENSHOT_DIR
+Usage: test_windows_program.py PROGRAM SOURCE_DIR SCREENSHOT_DIR TRUST_TEST_CA
 
 Runs the Windows program as a publisher ships it (a folder with the program,
-language\\ and localversion.txt) against a local publisher on 127.0.0.1,
+language\\ and localversion.txt) against a local publisher on 127.0.0.1, and
+one check against an HTTPS publisher whose test CA TRUST_TEST_CA (the test
+helper trust_test_ca.exe) has made a root of the Wine prefix,
 clicks at the positions of the layout tables, checks the windows by their
 place and size and by pixels of screenshots, and prints the start-up time
 and peak memory it measured. The Wine prefix comes from WINEPREFIX.
@@ -20,6 +22,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e_gtk"))
 from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure,  # noqa: E402
                      Publisher, VirtualDisplay, expect, expect_equal,
                      wait_until)
+from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
+                          server_context)
 
 MAIN_TITLE = "Quorvel v.1.01"
 ABOUT_TITLE = "INFORMATION"
@@ -107,12 +111,13 @@ class Context:
         self.figures = []
         self.startups = []  # seconds from start to the main window shown
 
-    def local_version(self, remote):
-        return (b"Quorvel Demo\n100\n" +
-                self.publisher.url(remote).encode() + b"\n")
+    def local_version(self, remote, publisher=None):
+        publisher = publisher or self.publisher
+        return (b"Quorvel Demo\n100\n" + publisher.url(remote).encode() +
+                b"\n")
 
-    def start(self, arguments, remote="version.txt"):
-        return Run(self, arguments, self.local_version(remote))
+    def start(self, arguments, remote="version.txt", publisher=None):
+        return Run(self, arguments, self.local_version(remote, publisher))
 
     def shot(self, window, name):
         return self.display.screenshot(
@@ -129,18 +134,18 @@ def has_colour(picture, frame, x0, y0, width, height, colour):
                for y in range(height) for x in range(width))
 
 
-def publish(context, latest, change_log, download=None):
-    log_url = context.publisher.url("changes.txt") if change_log else "NONE"
+def publish(context, latest, change_log, download=None, publisher=None):
+    publisher = publisher or context.publisher
+    log_url = publisher.url("changes.txt") if change_log else "NONE"
     if download is None:
-        download = context.publisher.url("quorvel-setup.exe").encode()
-    context.publisher.publish("version.txt", [latest, download,
-                                              log_url.encode()])
-    context.publisher.publish("changes.txt", [
+        download = publisher.url("quorvel-setup.exe").encode()
+    publisher.publish("version.txt", [latest, download, log_url.encode()])
+    publisher.publish("changes.txt", [
         b"Version 1.01", b"- Faster checks", b"- German texts reviewed"])
 
 
-def open_main_window(context, arguments=("", "English")):
-    run = context.start(list(arguments))
+def open_main_window(context, arguments=("", "English"), publisher=None):
+    run = context.start(list(arguments), publisher=publisher)
     window = context.display.wait_for_window(MAIN_TITLE)
     context.startups.append(time.monotonic() - run.started)
     return run, window, Frame(context.display, window, MAIN_WIDTH,
@@ -173,9 +178,9 @@ def test_main_window(context):
     run.expect_exit_zero()
 
 
-def run_check(context, change_log, screenshot):
-    publish(context, b"101", change_log)
-    run, window, frame = open_main_window(context)
+def run_check(context, change_log, screenshot, publisher=None):
+    publish(context, b"101", change_log, publisher=publisher)
+    run, window, frame = open_main_window(context, publisher=publisher)
     height = 486 if change_log else 279
     grown = check_to_result_view(context, window, frame, height)
     expect_equal("whole window width", grown.width, frame.width)
@@ -201,6 +206,13 @@ def test_check_with_change_log(context):
 
 def test_check_without_change_log(context):
     run_check(context, False, "windows-result-no-change-log")
+
+
+def test_check_over_https(context):
+    """Version file and change log from https://localhost, through SChannel
+    and the test CA the prefix trusts."""
+    run_check(context, True, "windows-result-https",
+              publisher=context.secure_publisher)
 
 
 def test_about_window(context):
@@ -275,20 +287,33 @@ def test_download_starts_a_program(context):
 
 
 CASES = [test_main_window, test_check_with_change_log,
-         test_check_without_change_log, test_about_window,
+         test_check_without_change_log, test_check_over_https,
+         test_about_window,
          test_silent_without_update, test_silent_with_update,
          test_startup_message_box, test_download_starts_a_program]
 
 
 def main():
-    program, source, screenshots = sys.argv[1:4]
+    program, source, screenshots, trust_helper = sys.argv[1:5]
     os.makedirs(screenshots, exist_ok=True)
     failures = 0
     # One wine server for all runs, as on a desktop where Wine is in use.
     subprocess.run(["wineserver", "-p"], check=False)
-    with VirtualDisplay() as display, Publisher() as publisher:
+    certificates = tempfile.mkdtemp(prefix="quorvel-e2e-tls-")
+    authority = make_authority(certificates, "e2e")
+    leaf = make_leaf(certificates, "localhost", authority, ["DNS:localhost"])
+    with VirtualDisplay() as display, Publisher() as publisher, \
+            Publisher(tls=server_context(leaf)) as secure_publisher:
+        # With the display: the Wine session this starts serves every run.
+        # Drive Z: is the Linux root in every prefix (winepath, read through
+        # a pipe, would wait for Wine's helpers, which keep the pipe open).
+        windows_path = "Z:" + os.path.abspath(authority[0]).replace("/", "\\")
+        subprocess.run(["wine", trust_helper, windows_path], check=True,
+                       env={**os.environ, **display.environment()},
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         context = Context(os.path.abspath(program), source, screenshots,
                           display, publisher)
+        context.secure_publisher = secure_publisher
         for case in CASES:
             try:
                 case(context)
@@ -307,6 +332,7 @@ def main():
             print("figure:", figure)
         print("screenshots in", screenshots)
     subprocess.run(["wineserver", "-k"], check=False)
+    shutil.rmtree(certificates, ignore_errors=True)
     return 1 if failures else 0
 
 

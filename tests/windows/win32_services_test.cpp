@@ -70,21 +70,14 @@ TEST(Win32Services, ReadersShareAFileAndAWriterKeepsOthersOut) {
   EXPECT_EQ(platform::OpenFileForReading(path), nullptr);
 }
 
-TEST(Win32Services, SocketsLayerStartsOnceAndEndsOnce) {
+TEST(Win32Services, NetworkLayerStartsOnceAndEndsOnce) {
   EXPECT_TRUE(platform::StartSockets());
   EXPECT_TRUE(platform::StartSockets());  // again: harmless
-  const platform::Socket socket = platform::OpenTcpSocket();
-  EXPECT_NE(socket, platform::kNoSocket);
-  platform::CloseSocket(socket);
-  platform::CloseSocket(platform::kNoSocket);
-
-  std::uint32_t address = 0;
-  EXPECT_TRUE(platform::ResolveIpv4Host("127.0.0.1", address));
-  EXPECT_EQ(address, htonl(INADDR_LOOPBACK));
-  EXPECT_FALSE(platform::ResolveIpv4Host("255.255.255.255", address));
   platform::EndSockets();
-  // Ended, no socket can be made.
-  EXPECT_EQ(platform::OpenTcpSocket(), platform::kNoSocket);
+  // Ended, no connection can be made.
+  EXPECT_EQ(platform::OpenConnection("127.0.0.1", 9,
+                                     platform::MonotonicSeconds() + 2),
+            nullptr);
 }
 
 }  // namespace

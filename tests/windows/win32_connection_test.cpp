@@ -1,0 +1,224 @@
+// The Win32 connection seam: Winsock 2 connections with their waits, and
+// TLS through SChannel against the Linux-side servers of tls_fixtures.py,
+// whose ports come in QUORVEL_TLS_SERVERS ("name=port ...") and whose CA
+// trust_test_ca.exe has made a root of the Wine prefix
+// (scripts/test-steps/50-windows.sh does both).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/win32/win32_api.h"
+
+namespace {
+
+using platform::ReceiveEnd;
+
+const char* EndName(ReceiveEnd end) {
+  switch (end) {
+    case ReceiveEnd::kBytes:
+      return "bytes";
+    case ReceiveEnd::kClosed:
+      return "closed";
+    case ReceiveEnd::kTimedOut:
+      return "timed out";
+    case ReceiveEnd::kFailed:
+      return "failed";
+  }
+  return "?";
+}
+
+// Everything up to the first end other than bytes, at most `most` a read.
+struct Drained {
+  std::string bytes;
+  ReceiveEnd end;
+};
+Drained ReceiveAll(platform::Connection* connection, std::size_t most,
+                   std::int64_t deadline) {
+  Drained drained{"", ReceiveEnd::kBytes};
+  char buffer[64];
+  while (true) {
+    const platform::Received received =
+        platform::ReceiveSomeBytes(connection, buffer, most, deadline);
+    if (received.end != ReceiveEnd::kBytes) {
+      drained.end = received.end;
+      return drained;
+    }
+    EXPECT_GT(received.count, 0u);
+    EXPECT_LE(received.count, most);
+    drained.bytes.append(buffer, received.count);
+  }
+}
+
+bool SendEverything(platform::Connection* connection, std::string bytes) {
+  const std::int64_t deadline = platform::MonotonicSeconds() + 10;
+  while (!bytes.empty() && platform::MonotonicSeconds() < deadline) {
+    const long sent =
+        platform::SendSomeBytes(connection, bytes.data(), bytes.size());
+    if (sent < 0) {
+      return false;
+    }
+    bytes.erase(0, static_cast<std::size_t>(sent));
+  }
+  return bytes.empty();
+}
+
+class Win32Connection : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::StartSockets()); }
+  void TearDown() override { platform::EndSockets(); }
+};
+
+TEST_F(Win32Connection, PlainTcpGivesBytesThenTheTimeOutThenTheClose) {
+  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::uint16_t port = ntohs(address.sin_port);
+
+  for (const char* host : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(host);
+    platform::Connection* connection =
+        platform::OpenConnection(host, port, platform::MonotonicSeconds() + 5);
+    ASSERT_NE(connection, nullptr);
+    const SOCKET peer = accept(listener, nullptr, nullptr);
+    ASSERT_NE(peer, INVALID_SOCKET);
+
+    ASSERT_TRUE(SendEverything(connection, "ping"));
+    char heard[8] = {};
+    EXPECT_EQ(recv(peer, heard, sizeof heard, 0), 4);
+    EXPECT_EQ(std::string(heard), "ping");
+
+    // Nothing sent: the deadline ends the wait.
+    char buffer[8];
+    const platform::Received nothing = platform::ReceiveSomeBytes(
+        connection, buffer, sizeof buffer, platform::MonotonicSeconds() + 1);
+    EXPECT_EQ(nothing.end, ReceiveEnd::kTimedOut);
+
+    send(peer, "pong!", 5, 0);
+    closesocket(peer);
+    const Drained drained =
+        ReceiveAll(connection, 2, platform::MonotonicSeconds() + 5);
+    EXPECT_EQ(drained.bytes, "pong!");
+    EXPECT_EQ(drained.end, ReceiveEnd::kClosed) << EndName(drained.end);
+    platform::CloseConnection(connection);
+  }
+  closesocket(listener);
+
+  // Nobody listens there now; an empty host names nothing.
+  EXPECT_EQ(platform::OpenConnection("127.0.0.1", port,
+                                     platform::MonotonicSeconds() + 5),
+            nullptr);
+  EXPECT_EQ(
+      platform::OpenConnection("", port, platform::MonotonicSeconds() + 5),
+      nullptr);
+  platform::CloseConnection(nullptr);
+}
+
+std::map<std::string, std::uint16_t> TlsServers() {
+  std::map<std::string, std::uint16_t> ports;
+  std::istringstream list(platform::EnvironmentVariable("QUORVEL_TLS_SERVERS"));
+  std::string entry;
+  while (list >> entry) {
+    const std::size_t equals = entry.find('=');
+    ports[entry.substr(0, equals)] =
+        static_cast<std::uint16_t>(std::stoi(entry.substr(equals + 1)));
+  }
+  return ports;
+}
+
+struct TlsRow {
+  const char* server;  // a behaviour of tls_fixtures.py
+  const char* host;
+  bool handshake;  // whether StartTls succeeds
+  ReceiveEnd end;  // how the answer ends, after a handshake
+  // Why Wine's SChannel cannot make this handshake, where it cannot: there
+  // the row expects StartTls to fail cleanly instead, and says so.
+  const char* wineCannot = nullptr;
+};
+
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") !=
+         nullptr;
+}
+
+TEST_F(Win32Connection, TlsAcceptsOnlyAVerifiedRecentPeerAndEndsAsItEnded) {
+  const std::map<std::string, std::uint16_t> ports = TlsServers();
+  ASSERT_FALSE(ports.empty())
+      << "QUORVEL_TLS_SERVERS is unset: run scripts/test-steps/50-windows.sh";
+  const TlsRow rows[] = {
+      // A fetch through the seam: every byte, then close_notify.
+      {"good", "localhost", true, ReceiveEnd::kClosed},
+      // An address literal matches the certificate's IP entry.
+      {"good", "127.0.0.1", true, ReceiveEnd::kClosed},
+      {"tls12", "localhost", true, ReceiveEnd::kClosed},
+      {"tls13", "localhost", true, ReceiveEnd::kClosed,
+       "Wine 8's SChannel offers no TLS 1.3"},
+      {"unknown_ca", "localhost", false, ReceiveEnd::kFailed},
+      {"wrong_host", "localhost", false, ReceiveEnd::kFailed},
+      {"wrong_host", "127.0.0.1", false, ReceiveEnd::kFailed},
+      {"expired", "localhost", false, ReceiveEnd::kFailed},
+      // Offers only TLS 1.0 and 1.1.
+      {"old_tls", "localhost", false, ReceiveEnd::kFailed},
+      // The whole answer, then a TCP end without close_notify.
+      {"truncated", "localhost", true, ReceiveEnd::kFailed},
+      // Bytes keep coming: the one deadline still ends the reads.
+      {"trickle", "localhost", true, ReceiveEnd::kTimedOut},
+      // Silent after the ClientHello: the handshake ends by its deadline.
+      {"stall", "localhost", false, ReceiveEnd::kFailed},
+      {"garbage", "localhost", false, ReceiveEnd::kFailed},
+      {"plain_http", "localhost", false, ReceiveEnd::kFailed},
+  };
+  const bool wine = UnderWine();
+  for (const TlsRow& row : rows) {
+    SCOPED_TRACE(std::string(row.server) + " as " + row.host);
+    const bool handshake = row.handshake && !(wine && row.wineCannot);
+    if (handshake != row.handshake) {
+      std::printf("[ WINE     ] %s: %s; expecting a clean failure\n",
+                  row.server, row.wineCannot);
+    }
+    ASSERT_EQ(ports.count(row.server), 1u);
+    platform::Connection* connection = platform::OpenConnection(
+        row.host, ports.at(row.server), platform::MonotonicSeconds() + 5);
+    ASSERT_NE(connection, nullptr);
+    const std::int64_t handshakeDeadline = platform::MonotonicSeconds() + 3;
+    EXPECT_EQ(platform::StartTls(connection, row.host, handshakeDeadline),
+              handshake);
+    // One second of slack for a busy machine's clock reading.
+    EXPECT_LE(platform::MonotonicSeconds(), handshakeDeadline + 1);
+    if (handshake) {
+      const std::string request = std::string("GET /") + row.server +
+                                  " HTTP/1.0\r\nHost: " + row.host + "\r\n\r\n";
+      EXPECT_TRUE(SendEverything(connection, request));
+      // A few bytes a read, far fewer than a record holds.
+      const std::int64_t deadline = platform::MonotonicSeconds() + 3;
+      const Drained drained = ReceiveAll(connection, 7, deadline);
+      EXPECT_EQ(drained.end, row.end) << EndName(drained.end);
+      if (row.end == ReceiveEnd::kTimedOut) {
+        EXPECT_LE(platform::MonotonicSeconds(), deadline + 1);
+        EXPECT_NE(drained.bytes.find("..."), std::string::npos);
+      } else {
+        std::string pattern;
+        for (int line = 0; line < 4000; ++line) {
+          char text[16];
+          std::snprintf(text, sizeof text, "line %05d\n", line);
+          pattern += text;
+        }
+        EXPECT_TRUE(drained.bytes ==
+                    "HTTP/1.0 200 OK\r\n\r\n" + request + pattern)
+            << drained.bytes.size() << " bytes";
+      }
+    }
+    platform::CloseConnection(connection);
+  }
+}
+
+}  // namespace
