@@ -8,6 +8,7 @@ checks the windows by their geometry and by pixels of screenshots, which are
 kept in SCREENSHOT_DIR.
 """
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -17,6 +18,10 @@ import time
 
 from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Picture, Publisher,
                      VirtualDisplay, expect, expect_equal, wait_until)
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "windows"))
+from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
+                          server_context)
 
 MAIN_TITLE = "Quorvel v.1.01"
 ABOUT_TITLE = "INFORMATION"
@@ -81,6 +86,7 @@ class Checker:
                             "print_suppressions=0",
             "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
             "BROWSER": browser,  # what xdg-open starts for a web address
+            **context.trust,
         }
         self.log = open(os.path.join(self.folder, "output.txt"), "w+")
         self.process = subprocess.Popen([context.program, *arguments],
@@ -113,11 +119,12 @@ class Checker:
 
 
 class Context:
-    def __init__(self, program, source, screenshots, publisher):
+    def __init__(self, program, source, screenshots, publisher, trust):
         self.program = program
         self.source = source
         self.screenshots = screenshots
         self.publisher = publisher
+        self.trust = trust  # the environment that trusts the test CA
 
     def shot(self, display, window, name, ready=lambda picture: True):
         return display.wait_for_picture(
@@ -276,6 +283,22 @@ def test_check_without_change_log(display, context):
         checker.close()
 
 
+def test_check_over_https(display, context):
+    """Version file and change log from https://localhost, verified against
+    the test CA alone (SSL_CERT_FILE): the same result view as over HTTP."""
+    context.publish_release(b"101", [b"Version 1.01", b"- Fetched over TLS"])
+    checker = Checker(display, context, ["", "English"])
+    try:
+        window, picture = check_to_result_view(display, context, 486,
+                                               "result-over-https")
+        expect_equal("ChangeLogText fill", picture.pixel(270, 420),
+                     (102, 102, 102))
+        display.click(window, *button_at(CLOSE_BUTTON, 456))
+        checker.expect_exit_zero()
+    finally:
+        checker.close()
+
+
 def about_background_drawn(picture):
     """Whether the About window's face colour is painted above its title,
     where the main window under it shows the banner."""
@@ -372,11 +395,27 @@ UNDER_WINDOW_MANAGER = {"main_window", "about_window",
                         "check_with_change_log"}
 
 
+# Cases whose publisher serves HTTPS, with a test CA made for the run.
+OVER_HTTPS = {"check_over_https"}
+
+
 def main():
     case, program, source, screenshots = sys.argv[1:5]
-    with VirtualDisplay(case in UNDER_WINDOW_MANAGER) as display, \
-            Publisher() as publisher:
-        CASES[case](display, Context(program, source, screenshots, publisher))
+    with contextlib.ExitStack() as stack:
+        tls, trust = None, {}
+        if case in OVER_HTTPS:
+            folder = stack.enter_context(
+                tempfile.TemporaryDirectory(prefix="quorvel-e2e-tls-"))
+            authority = make_authority(folder, "e2e")
+            leaf = make_leaf(folder, "localhost", authority,
+                             ["DNS:localhost"])
+            tls = server_context(leaf)
+            trust = {"SSL_CERT_FILE": authority[0], "SSL_CERT_DIR": folder}
+        display = stack.enter_context(
+            VirtualDisplay(case in UNDER_WINDOW_MANAGER))
+        publisher = stack.enter_context(Publisher(tls=tls))
+        CASES[case](display,
+                    Context(program, source, screenshots, publisher, trust))
     print(f"{case}: passed; screenshots in {screenshots}")
 
 

@@ -171,12 +171,6 @@ void ScriptedServer::Answer(const std::string& target, Script script) {
   scripts_[target] = std::move(script);
 }
 
-void ScriptedServer::AnswerOthersWith(
-    std::function<Script(const std::string&)> answer) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  answerOthers_ = std::move(answer);
-}
-
 std::string ScriptedServer::Url(const std::string& target,
                                 const std::string& host) const {
   return std::string(layer_ ? layer_->Scheme() : "http") + "://" + host + ":" +
@@ -224,9 +218,7 @@ void ScriptedServer::Handle(std::intptr_t connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
     const auto found = scripts_.find(RequestTarget(request));
-    script = found != scripts_.end() ? found->second
-             : answerOthers_         ? answerOthers_(request)
-                                     : defaultScript_;
+    script = found != scripts_.end() ? found->second : defaultScript_;
   }
   if (Play(*channel, script)) {
     channel->Close();

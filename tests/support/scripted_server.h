@@ -17,7 +17,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,9 +65,6 @@ class ScriptedServer {
 
   // The script for requests whose target is exactly target.
   void Answer(const std::string& target, Script script);
-  // Makes the script for every request without a script of its own from
-  // that request's bytes, in place of the default script.
-  void AnswerOthersWith(std::function<Script(const std::string&)> answer);
 
   std::uint16_t Port() const { return port_; }
   // "http://127.0.0.1:<port>" followed by target ("https://" over TLS);
@@ -94,7 +90,6 @@ class ScriptedServer {
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   Script defaultScript_;
-  std::function<Script(const std::string&)> answerOthers_;
   std::map<std::string, Script> scripts_;
   std::vector<std::string> requests_;
   std::thread thread_;

@@ -264,16 +264,6 @@ const TestCertificates& SharedTestCertificates() {
   return shared.certificates;
 }
 
-const TlsIdentity* IdentityNamed(const TestCertificates& certificates,
-                                 const std::string& name) {
-  for (const NamedIdentity& identity : kIdentityNames) {
-    if (identity.name == name) {
-      return &(certificates.*identity.member);
-    }
-  }
-  return nullptr;
-}
-
 void TrustOnlyTestRoot(const TestCertificates& certificates) {
   SetEnvironment("SSL_CERT_FILE", certificates.caBundle.string());
   SetEnvironment("SSL_CERT_DIR", certificates.folder.string());

@@ -51,12 +51,6 @@ TestCertificates WriteTestCertificates(const std::filesystem::path& folder);
 // The paths of a set in folder, written there by this process or another.
 TestCertificates TestCertificatesIn(const std::filesystem::path& folder);
 
-// The identity whose files are named after name ("good", "expired",
-// "through-intermediate", ...: the member's name in lower case, words joined
-// by "-"); null when there is none.
-const TlsIdentity* IdentityNamed(const TestCertificates& certificates,
-                                 const std::string& name);
-
 // The set in a folder of the process's own, written on first use and
 // removed when the process ends.
 const TestCertificates& SharedTestCertificates();
