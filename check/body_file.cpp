@@ -12,8 +12,10 @@ constexpr std::size_t kWriteBlockBytes = 64 * 1024;
 
 }  // namespace
 
-BodyFile::BodyFile(std::string front, std::string back, std::string target)
-    : front_(std::move(front)),
+BodyFile::BodyFile(std::string folder, std::string front, std::string back,
+                   std::string target)
+    : folder_(std::move(folder)),
+      front_(std::move(front)),
       back_(std::move(back)),
       target_(std::move(target)) {}
 
@@ -23,7 +25,7 @@ bool BodyFile::Open() {
   if (file_ != nullptr) {
     return true;
   }
-  file_ = CreateUniqueFile(front_, back_, path_);
+  file_ = platform::CreateUnnamedFile(folder_);
   if (file_ == nullptr) {
     return false;
   }
@@ -47,11 +49,13 @@ bool BodyFile::Flush() {
 }
 
 bool BodyFile::Keep() {
-  const bool written = Flush();
+  const bool kept = Flush() && GiveUniqueName(file_, front_, back_, path_);
   platform::CloseFile(file_);
   file_ = nullptr;
-  if (written &&
-      (target_.empty() || platform::MoveFileIntoPlace(path_, target_))) {
+  if (!kept) {
+    return false;
+  }
+  if (target_.empty() || platform::MoveFileIntoPlace(path_, target_)) {
     return true;
   }
   platform::DeleteFileAt(path_);
@@ -59,9 +63,7 @@ bool BodyFile::Keep() {
 }
 
 void BodyFile::Drop() {
-  if (file_ != nullptr) {
-    platform::CloseFile(file_);
-    file_ = nullptr;
-    platform::DeleteFileAt(path_);
-  }
+  // Unnamed, the file goes with its closing.
+  platform::CloseFile(file_);
+  file_ = nullptr;
 }

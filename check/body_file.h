@@ -1,6 +1,6 @@
-// A download's body on disk: a new file under a name nobody else holds,
-// created only once the answer is accepted, and gone again unless the body
-// came whole.
+// A download's body on disk: a new file in a folder, without a name while
+// the body comes (where the system allows), so that a failed download or a
+// killed process leaves nothing; named only once the body is whole.
 #pragma once
 
 #include <string>
@@ -11,16 +11,17 @@
 
 class BodyFile final : public BodySink {
  public:
-  // The file is named front + a random token + back. When target is not
-  // empty, the whole body then takes target's place (replacing what stands
-  // there); otherwise it stays under its own name (Path()).
-  BodyFile(std::string front, std::string back, std::string target);
+  // The whole body is named front + a random token + back, where front
+  // begins with the folder the file is made in. When target is not empty,
+  // it then takes target's place (replacing what stands there).
+  BodyFile(std::string folder, std::string front, std::string back,
+           std::string target);
   ~BodyFile() override;
   BodyFile(const BodyFile&) = delete;
   BodyFile& operator=(const BodyFile&) = delete;
 
-  // May be called early by the owner, to claim the name before fetching;
-  // the fetch's own call then finds it open.
+  // May be called early by the owner, to learn before fetching whether the
+  // folder takes a file; the fetch's own call then finds it open.
   bool Open() override;
   bool Write(std::string_view bytes) override;
   bool Keep() override;
@@ -32,6 +33,7 @@ class BodyFile final : public BodySink {
  private:
   bool Flush();
 
+  std::string folder_;
   std::string front_;
   std::string back_;
   std::string target_;

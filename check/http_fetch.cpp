@@ -17,6 +17,21 @@ constexpr std::size_t kReadBlockBytes = 2048;
 
 bool networkStarted = false;
 
+// The folder path stands in: up to its last separator ("/" also on
+// Windows), or the current folder.
+std::string FolderOf(const std::string& path) {
+  const std::size_t last =
+      path.find_last_of(std::string("/") + platform::kPathSeparator);
+  if (last == std::string::npos) {
+    return ".";
+  }
+  // A root ("/", "C:\\") keeps its separator.
+  if (last == 0 || path[last - 1] == ':') {
+    return path.substr(0, last + 1);
+  }
+  return path.substr(0, last);
+}
+
 // Reads until the answer head is whole, by deadline, into bytes. The head's
 // length, or 0 when it did not come whole (or grew too long).
 std::size_t ReadAnswerHeadBytes(platform::Connection* connection,
@@ -172,6 +187,7 @@ int FetchHttpFile(const char* url, const char* filePath) {
   // The body goes into a file of its own beside the target and takes the
   // target's place only once it is whole: a failed download leaves the
   // target as it was.
-  BodyFile file(std::string(filePath) + ".", ".part", filePath);
+  const std::string target = filePath;
+  BodyFile file(FolderOf(target), target + ".", ".part", target);
   return FetchUrl(url, file) == FetchEnd::kDone ? 1 : 0;
 }

@@ -37,11 +37,12 @@ std::string PortableFileName(std::string_view name) {
 }
 
 BodyFile TemporaryBodyFile(std::string_view url) {
-  std::string front = platform::TemporaryDirectory() +
-                      platform::kPathSeparator + std::string(kNamePrefix);
+  std::string folder = platform::TemporaryDirectory();
+  std::string front =
+      folder + platform::kPathSeparator + std::string(kNamePrefix);
   // Appended, not "-" + name: GCC 12 warns falsely (-Wrestrict) on that
   // operator+ in optimised builds.
   std::string back = "-";
   back += PortableFileName(FilePartOfUrl(url));
-  return BodyFile(std::move(front), std::move(back), {});
+  return BodyFile(std::move(folder), std::move(front), std::move(back), {});
 }

@@ -32,14 +32,14 @@ std::string RandomToken() {
 
 }  // namespace
 
-platform::File* CreateUniqueFile(const std::string& front,
-                                 const std::string& back, std::string& path) {
+bool GiveUniqueName(platform::File* file, const std::string& front,
+                    const std::string& back, std::string& path) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     path = front + RandomToken() + back;
-    if (platform::File* file = platform::CreateNewFile(path)) {
-      return file;
+    if (platform::NameUnnamedFile(file, path)) {
+      return true;
     }
   }
   path.clear();
-  return nullptr;
+  return false;
 }

@@ -1,12 +1,12 @@
-// New files under names nobody else holds.
+// Names nobody else holds, for files made without one.
 #pragma once
 
 #include <string>
 
 #include "platform/platform.h"
 
-// Creates a new file, exclusively, at front + a random token + back, trying
-// fresh tokens while the name is taken. Sets path to the name used. Returns
-// nullptr when no such file can be created (a missing folder, say).
-platform::File* CreateUniqueFile(const std::string& front,
-                                 const std::string& back, std::string& path);
+// Names a file from CreateUnnamedFile front + a random token + back, trying
+// fresh tokens while the name is taken. Sets path to the name given. False
+// when no name can be given.
+bool GiveUniqueName(platform::File* file, const std::string& front,
+                    const std::string& back, std::string& path);

@@ -33,6 +33,11 @@ std::string EnvironmentVariable(const std::string& name);
 // The separator between a folder and a name: '\\' on Windows, '/' elsewhere.
 extern const char kPathSeparator;
 
+// Writes one line of diagnosis where a publisher or developer can read it
+// and the user is not bothered: standard error on Linux, the debugger output
+// (OutputDebugStringA) on Windows.
+void LogLine(const std::string& line);
+
 // ---------------------------------------------------------------------------
 // Files
 
@@ -66,6 +71,18 @@ bool WriteFileBytes(File* file, const char* bytes, std::size_t count);
 // Moves the file at from to to, replacing what stands at to.
 bool MoveFileIntoPlace(const std::string& from, const std::string& to);
 
+// A new file for writing in folder that has no name yet, so that nothing of
+// it remains should the process die before it is complete (Linux: O_TMPFILE;
+// Windows: a file marked for deletion until named). Where the system cannot,
+// the file has a hidden exclusive name of its own meanwhile. nullptr when
+// nothing can be created in folder.
+File* CreateUnnamedFile(const std::string& folder);
+
+// Gives a file from CreateUnnamedFile the name path, exclusively: false when
+// anything stands at path already or the name cannot be given. The file
+// stays open for writing either way.
+bool NameUnnamedFile(File* file, const std::string& path);
+
 // The folder for temporary files, without a trailing separator: the "tmp"
 // environment variable in any letter case; on Linux, when unset, TMPDIR, then
 // "/tmp".
@@ -91,14 +108,18 @@ std::int64_t MonotonicSeconds();
 // socket no longer shows.
 
 // Starts the network layer (WSAStartup on Windows); true when available.
+// On Linux it also keeps a write to a closed peer from raising SIGPIPE.
 bool StartSockets();
 // Releases the network layer (WSACleanup on Windows).
 void EndSockets();
 
 struct Connection;  // opaque; each backend defines it
 
-// A TCP connection to host, as a URL spells it (a name or an address
-// literal), and port. nullptr when none is made by deadline.
+// A TCP connection to host and port. host is a name, a dotted IPv4 address
+// or an IPv6 address without brackets. Every address of a name is tried,
+// IPv6 and IPv4 in the resolver's order, the next attempt begun 250 ms after
+// the one before while none has connected (Happy Eyeballs); the first to
+// connect wins. nullptr when none is made by deadline.
 Connection* OpenConnection(const std::string& host, std::uint16_t port,
                            std::int64_t deadline);
 
@@ -232,6 +253,14 @@ struct DisplaySize {
 };
 // The primary display in pixels, enumerated afresh; 0 × 0 when none.
 DisplaySize PrimaryDisplaySize();
+
+// The proxy the desktop's settings name for url, as a URL
+// ("http://[user:password@]host:port"), or empty for none or a direct
+// connection: GIO's proxy resolver on GTK (the desktop's settings, PAC where
+// the system has it), WinHTTP's view of the user's settings on Windows,
+// none in the in-memory toolkit. Never waits past a few seconds. A desktop
+// service like the windows: the program hands it to the check at start-up.
+std::string DesktopProxyFor(const std::string& url);
 
 // Starts commandLine as a program with no arguments in the current directory,
 // not waited for. False when it cannot be started.

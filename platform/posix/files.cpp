@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -16,6 +18,9 @@ extern char** environ;
 struct platform::File {
   int descriptor = -1;
   ReadBuffer buffer;
+  // An unnamed file's hidden stand-in name, where the file system has no
+  // O_TMPFILE; removed when the file is named or closed.
+  std::string hiddenPath;
 };
 
 namespace platform {
@@ -100,6 +105,9 @@ void CloseFile(File* file) {
     return;
   }
   close(file->descriptor);
+  if (!file->hiddenPath.empty()) {
+    unlink(file->hiddenPath.c_str());
+  }
   delete file;
 }
 
@@ -136,6 +144,43 @@ bool WriteFileBytes(File* file, const char* bytes, std::size_t count) {
 
 bool MoveFileIntoPlace(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+File* CreateUnnamedFile(const std::string& folder) {
+  const int descriptor =
+      open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFileMode);
+  if (descriptor >= 0) {
+    return WrapDescriptor(descriptor);
+  }
+  // File systems without O_TMPFILE: a hidden exclusive name meanwhile.
+  if (errno != EOPNOTSUPP && errno != EISDIR) {
+    return nullptr;
+  }
+  std::string hidden = folder + "/.quorvel-XXXXXX";
+  const int named = mkostemp(hidden.data(), O_CLOEXEC);
+  if (named < 0) {
+    return nullptr;
+  }
+  File* file = WrapDescriptor(named);
+  file->hiddenPath = std::move(hidden);
+  return file;
+}
+
+bool NameUnnamedFile(File* file, const std::string& path) {
+  if (file->hiddenPath.empty()) {
+    // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH; like
+    // every link it fails on anything standing at path.
+    const std::string self =
+        "/proc/self/fd/" + std::to_string(file->descriptor);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(),
+                  AT_SYMLINK_FOLLOW) == 0;
+  }
+  if (link(file->hiddenPath.c_str(), path.c_str()) != 0) {
+    return false;
+  }
+  unlink(file->hiddenPath.c_str());
+  file->hiddenPath.clear();
+  return true;
 }
 
 std::string TemporaryDirectory() {

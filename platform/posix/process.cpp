@@ -1,5 +1,6 @@
 // The process's arguments and environment on POSIX systems.
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 namespace platform {
 
 const char kPathSeparator = '/';
+
+void LogLine(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 namespace {
 std::vector<std::string> arguments;

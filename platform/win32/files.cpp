@@ -104,4 +104,8 @@ bool MoveFileIntoPlace(const std::string& from, const std::string& to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
 }
 
+// Not yet: the Windows unnamed file follows.
+File* CreateUnnamedFile(const std::string&) { return nullptr; }
+bool NameUnnamedFile(File*, const std::string&) { return false; }
+
 }  // namespace platform

@@ -8,6 +8,10 @@ namespace platform {
 
 const char kPathSeparator = '\\';
 
+void LogLine(const std::string& line) {
+  OutputDebugStringA((line + "\n").c_str());
+}
+
 void StartProcess(int, char**) {
   // Windows keeps the command line itself (CommandLineText); a failing
   // critical-error handler must not show a system dialog for a missing file.
