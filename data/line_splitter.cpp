@@ -23,7 +23,7 @@ bool TakeByte(LineSplitter& splitter, unsigned char byte) {
     splitter.afterCr = byte == kCr;
     return true;
   }
-  if (splitter.keepBytes) {
+  if (splitter.keepBytes && splitter.line.size() < kMostLineBytes) {
     splitter.line.push_back(static_cast<char>(byte));
   }
   return false;

@@ -3,7 +3,12 @@
 // pieces of any size.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// A stored line keeps at most this many of its first bytes; the rest of the
+// line is read and dropped, so no file can make one line hold more.
+inline constexpr std::size_t kMostLineBytes = 4096;
 
 // LineSplitter::markBytes once the start of the file is behind.
 inline constexpr int kMarkDone = -1;
