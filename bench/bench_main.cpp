@@ -23,7 +23,7 @@
 
 #include "check/update_check.h"
 #include "data/tables.h"
-#include "tests/platform/loopback_listener.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_environment.h"

@@ -22,6 +22,7 @@
 #include "tests/hardening/answers.h"
 #include "tests/hardening/check_outcome.h"
 #include "tests/hardening/matrix_rows.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
 
@@ -334,7 +335,7 @@ class RowServer {
 
  private:
   test_server::ScriptedServer server_;
-  test_server::SilentPort silent_;
+  test_listener::DeadListener silent_{AF_INET};
   std::string versionUrl_;
   std::string hostileUrl_;
 };

@@ -12,7 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/connection.h"
-#include "tests/platform/loopback_listener.h"
+#include "tests/support/loopback_listener.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "platform/win32/connection.h"
 #include "platform/win32/win32_api.h"
-#include "tests/platform/loopback_listener.h"
+#include "tests/support/loopback_listener.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/platform/loopback_listener.h"
+#include "tests/support/loopback_listener.h"
 
 #include <cstring>
 
