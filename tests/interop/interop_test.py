@@ -31,7 +31,10 @@ import tls_fixtures  # noqa: E402  (the test CA, made with the openssl CLI)
 # seen by the proxy or by the program in a mount namespace, gives them
 # addresses.
 ORIGIN = "origin.quorvel.test"
-TWO_FAMILIES = "dead.quorvel.test"
+# Names whose first address (in the resolver's order, checked) is dead.
+DEAD_SIX = "dead6.quorvel.test"  # ::1 first, then 127.0.0.1
+DEAD_FOUR = "dead4.quorvel.test"  # 127.0.0.1 first, then 127.0.0.2
+SIX_ONLY = "six.quorvel.test"
 PROXY_VARIABLES = ("http_proxy", "https_proxy", "all_proxy", "no_proxy")
 # Generous: the program runs under AddressSanitizer.
 STARTUP_SECONDS = 15
@@ -116,7 +119,9 @@ class Servers:
         self.hosts = os.path.join(RUN, "hosts")
         with open(self.hosts, "w") as f:
             f.write(f"127.0.0.1 {ORIGIN}\n"
-                    f"127.0.0.1 {TWO_FAMILIES}\n::1 {TWO_FAMILIES}\n")
+                    f"127.0.0.1 {DEAD_SIX}\n::1 {DEAD_SIX}\n"
+                    f"127.0.0.2 {DEAD_FOUR}\n127.0.0.1 {DEAD_FOUR}\n"
+                    f"::1 {SIX_ONLY}\n")
         self.private_hosts, self.why_no_private_hosts = \
             private_hosts_prefix(self.hosts)
 
@@ -140,12 +145,15 @@ class Servers:
                     raise
 
     def _start_all(self):
-        (self.nginx, self.tls, self.lighttpd,
-         self.proxy) = free_ports(4)
+        # second: free on 127.0.0.1, where it stays dead, and served by
+        # nginx on 127.0.0.2.
+        (self.nginx, self.tls, self.lighttpd, self.proxy,
+         self.second) = free_ports(5)
         self.nginx_ipv6 = free_ports(1, "::1")[0] if self.ipv6 else None
         values = {"RUN": RUN, "DOCROOT": os.path.join(RUN, "docroot"),
                   "NGINX_PORT": self.nginx, "NGINX_TLS_PORT": self.tls,
-                  "LIGHTTPD_PORT": self.lighttpd, "PROXY_PORT": self.proxy}
+                  "LIGHTTPD_PORT": self.lighttpd, "PROXY_PORT": self.proxy,
+                  "NGINX_SECOND_ADDRESS_PORT": self.second}
         nginx_conf = self._config("nginx.conf.in", values)
         if not self.ipv6:
             nginx_conf = "".join(line for line in nginx_conf.splitlines(True)
@@ -156,18 +164,19 @@ class Servers:
         self._launch("nginx", ["nginx", "-p", RUN, "-c",
                                self._write("nginx.conf", nginx_conf),
                                "-e", os.path.join(RUN, "nginx-start.log")],
-                     [self.nginx, self.tls])
+                     [("127.0.0.1", self.nginx), ("127.0.0.1", self.tls),
+                      ("127.0.0.2", self.second)])
         self._launch("lighttpd", [
             "lighttpd", "-D", "-f",
             self._write("lighttpd.conf",
                         self._config("lighttpd.conf.in", values))],
-            [self.lighttpd])
+            [("127.0.0.1", self.lighttpd)])
         # The proxy alone resolves the origin's name, when a private hosts
         # file can be given to it; without one the proxy cases skip.
         proxy = ["tinyproxy", "-d", "-c", self._write(
             "tinyproxy.conf", self._config("tinyproxy.conf.in", values))]
         self._launch("tinyproxy", (self.private_hosts or []) + proxy,
-                     [self.proxy])
+                     [("127.0.0.1", self.proxy)])
 
     @staticmethod
     def _config(template, values):
@@ -184,14 +193,14 @@ class Servers:
             f.write(text)
         return path
 
-    def _launch(self, name, command, ports):
+    def _launch(self, name, command, addresses):
         log = open(os.path.join(RUN, name + ".out"), "wb")
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                    stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.processes.append(process)
         end = time.monotonic() + STARTUP_SECONDS
-        while not all(listening("127.0.0.1", port) for port in ports):
+        while not all(listening(*address) for address in addresses):
             if process.poll() is not None or time.monotonic() > end:
                 raise RuntimeError(f"{name} did not start: see {log.name}")
             time.sleep(0.05)
@@ -374,53 +383,70 @@ class InteropTest(unittest.TestCase):
                                    environment=environment)
 
     def test_dead_first_address(self):
-        """A name whose first address is [::1] on a port where nothing
-        answers, the second 127.0.0.1 with nginx: refused at once, or a
-        listener whose queue is full, so its SYNs go unanswered."""
+        """A name whose first address, in the resolver's order, is dead:
+        nothing listens there (refused at once), or a listener whose queue
+        is full leaves the connection's SYNs unanswered (silent). The IPv4
+        rows show on their own that the next address is tried, and in time;
+        the ::1 rows need the program to look up IPv6 addresses at all, which
+        test_ipv6_loopback's name row shows."""
         if SERVERS.private_hosts is None:
             self.skipTest(SERVERS.why_no_private_hosts)
-        if not SERVERS.ipv6:
-            self.skipTest("no IPv6 loopback here")
-        order = subprocess.run(
-            SERVERS.private_hosts + ["getent", "ahosts", TWO_FAMILIES],
-            capture_output=True, text=True).stdout.split()
-        self.assertEqual(order[:1], ["::1"], "the resolver puts ::1 first")
-        port = SERVERS.nginx
-        for kind in ("refused", "silent"):
-            with self.subTest(kind), BlackHole(port, kind):
-                case = "dead_first_" + kind
-                self.expect_update(case, SERVERS.publish(
-                    case, f"http://{TWO_FAMILIES}:{port}/files/{case}/"),
-                    prefix=SERVERS.private_hosts)
+        cases = [(DEAD_FOUR, "127.0.0.1", SERVERS.second)]
+        if SERVERS.ipv6:
+            cases.append((DEAD_SIX, "::1", SERVERS.nginx))
+        for name, dead, port in cases:
+            order = subprocess.run(
+                SERVERS.private_hosts + ["getent", "ahosts", name],
+                capture_output=True, text=True).stdout.split()
+            if order[:1] != [dead]:
+                self.skipTest(f"the resolver puts {order[:1]} first for "
+                              f"{name}, not {dead}")
+            for kind in ("refused", "silent"):
+                case = f"dead_{kind}_{name.split('.')[0]}"
+                with self.subTest(case), BlackHole(dead, port, kind):
+                    self.expect_update(case, SERVERS.publish(
+                        case, f"http://{name}:{port}/files/{case}/"),
+                        prefix=SERVERS.private_hosts)
 
     def test_ipv6_loopback(self):
+        """nginx on [::1] only: by address, and by a name that has no other
+        address."""
         if not SERVERS.ipv6:
             self.skipTest("no IPv6 loopback here")
-        self.expect_update("ipv6", SERVERS.publish(
-            "ipv6", f"http://[::1]:{SERVERS.nginx_ipv6}/files/ipv6/"))
+        port = SERVERS.nginx_ipv6
+        cases = [("ipv6_literal", "[::1]", ()),
+                 ("ipv6_name", SIX_ONLY, SERVERS.private_hosts)]
+        for case, host, prefix in cases:
+            with self.subTest(case):
+                if prefix is None:
+                    self.skipTest(SERVERS.why_no_private_hosts)
+                self.expect_update(case, SERVERS.publish(
+                    case, f"http://{host}:{port}/files/{case}/"),
+                    prefix=prefix)
 
 
 class BlackHole:
-    """[::1]:port with nobody listening ("refused"), or with a listener whose
+    """host:port with nobody listening ("refused"), or with a listener whose
     one-place queue a held connection fills ("silent")."""
 
-    def __init__(self, port, kind):
-        self.port, self.kind, self.sockets = port, kind, []
+    def __init__(self, host, port, kind):
+        self.address, self.kind, self.sockets = (host, port), kind, []
+        self.family = socket.AF_INET6 if ":" in host else socket.AF_INET
 
     def __enter__(self):
         if self.kind == "refused":
-            if listening("::1", self.port):
-                raise unittest.SkipTest(f"[::1]:{self.port} is taken")
+            if listening(*self.address):
+                raise unittest.SkipTest(f"{self.address} is taken")
             return self
-        listener = socket.socket(socket.AF_INET6)
-        listener.bind(("::1", self.port))
+        listener = socket.socket(self.family)
+        listener.bind(self.address)
         listener.listen(0)
-        filler = socket.create_connection(("::1", self.port), timeout=2)
+        filler = socket.create_connection(self.address, timeout=2)
         self.sockets = [listener, filler]
-        with socket.socket(socket.AF_INET6) as probe:
+        with socket.socket(self.family) as probe:
             probe.settimeout(0.5)
             try:
-                probe.connect(("::1", self.port))
+                probe.connect(self.address)
                 answered = True
             except OSError:
                 answered = False
