@@ -73,10 +73,16 @@ def listening(host, port):
         return False
 
 
+def server_program(name):
+    """nginx and lighttpd live in /usr/sbin, which a user's PATH may lack."""
+    return shutil.which(name, path=os.environ.get("PATH", "") +
+                        ":/usr/sbin:/sbin")
+
+
 def install_if_needed():
     """The servers come from scripts/packages/interop.txt; the lock keeps
     parallel test groups from running apt-get at once."""
-    if all(shutil.which(p) for p in ("nginx", "lighttpd", "tinyproxy")):
+    if all(server_program(p) for p in ("nginx", "lighttpd", "tinyproxy")):
         return
     os.makedirs(os.path.dirname(RUN), exist_ok=True)
     with open(os.path.join(os.path.dirname(RUN), "install.lock"), "w") as lock:
@@ -161,19 +167,19 @@ class Servers:
         else:
             nginx_conf = nginx_conf.replace("@NGINX_IPV6_PORT@",
                                             str(self.nginx_ipv6))
-        self._launch("nginx", ["nginx", "-p", RUN, "-c",
+        self._launch("nginx", [server_program("nginx"), "-p", RUN, "-c",
                                self._write("nginx.conf", nginx_conf),
                                "-e", os.path.join(RUN, "nginx-start.log")],
                      [("127.0.0.1", self.nginx), ("127.0.0.1", self.tls),
                       ("127.0.0.2", self.second)])
         self._launch("lighttpd", [
-            "lighttpd", "-D", "-f",
+            server_program("lighttpd"), "-D", "-f",
             self._write("lighttpd.conf",
                         self._config("lighttpd.conf.in", values))],
             [("127.0.0.1", self.lighttpd)])
         # The proxy alone resolves the origin's name, when a private hosts
         # file can be given to it; without one the proxy cases skip.
-        proxy = ["tinyproxy", "-d", "-c", self._write(
+        proxy = [server_program("tinyproxy"), "-d", "-c", self._write(
             "tinyproxy.conf", self._config("tinyproxy.conf.in", values))]
         self._launch("tinyproxy", (self.private_hosts or []) + proxy,
                      [("127.0.0.1", self.proxy)])
@@ -204,6 +210,11 @@ class Servers:
             if process.poll() is not None or time.monotonic() > end:
                 raise RuntimeError(f"{name} did not start: see {log.name}")
             time.sleep(0.05)
+        # Another program may have taken a port since it was found free:
+        # then the answer came from it, and this server has given up.
+        time.sleep(0.2)
+        if process.poll() is not None:
+            raise RuntimeError(f"{name} ended at start: see {log.name}")
 
     def stop(self):
         for process in self.processes:
