@@ -5,6 +5,7 @@
 #include "app/fonts.h"
 #include "app/startup_messages.h"
 #include "check/http_fetch.h"
+#include "check/proxy_choice.h"
 #include "check/update_check.h"
 #include "data/language_file.h"
 #include "data/local_version_file.h"
@@ -28,6 +29,8 @@ void ReadCommandLine() {
 // (which is open still when this returns), false when it ended earlier.
 bool StartUpAndRun() {
   platform::StartToolkit();
+  // The desktop's proxy settings count before the environment's.
+  UseDesktopProxySettings(&platform::DesktopProxyFor);
   ResetTables();
   ReadCommandLine();
   LoadLanguageFile();

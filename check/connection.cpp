@@ -10,8 +10,8 @@ std::int64_t WaitDeadline() {
   return platform::MonotonicSeconds() + kWaitSeconds;
 }
 
-bool SendRequest(platform::Connection* connection, std::string_view request) {
-  const std::int64_t deadline = WaitDeadline();
+bool SendRequest(platform::Connection* connection, std::string_view request,
+                 std::int64_t deadline) {
   while (!request.empty()) {
     const long sent =
         platform::SendSomeBytes(connection, request.data(), request.size());

@@ -14,5 +14,6 @@ inline constexpr int kWaitSeconds = 10;
 std::int64_t WaitDeadline();
 
 // Sends all of request; a failed try is repeated after a short pause. False
-// when it has not all gone out within kWaitSeconds.
-bool SendRequest(platform::Connection* connection, std::string_view request);
+// when it has not all gone out by deadline.
+bool SendRequest(platform::Connection* connection, std::string_view request,
+                 std::int64_t deadline);

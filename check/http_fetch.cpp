@@ -1,19 +1,22 @@
 #include "check/http_fetch.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "check/answer_head.h"
-#include "check/body_decoder.h"
 #include "check/body_file.h"
 #include "check/connection.h"
+#include "check/proxy_choice.h"
 #include "check/url_parts.h"
+#include "check/url_reference.h"
 #include "platform/platform.h"
 
 namespace {
 
 // Every read takes at most this many bytes.
 constexpr std::size_t kReadBlockBytes = 2048;
+constexpr std::int64_t kKibibyte = 1024;
 
 bool networkStarted = false;
 
@@ -31,6 +34,14 @@ std::string FolderOf(const std::string& path) {
   }
   return path.substr(0, last);
 }
+
+// The deadlines of one fetch: each wait has its own kWaitSeconds, but none
+// reaches past the end of the whole fetch.
+struct Deadlines {
+  std::int64_t whole;
+  std::int64_t Wait() const { return std::min(WaitDeadline(), whole); }
+  bool WholePassed() const { return platform::MonotonicSeconds() >= whole; }
+};
 
 // Reads until the answer head is whole, by deadline, into bytes. The head's
 // length, or 0 when it did not come whole (or grew too long).
@@ -53,44 +64,54 @@ std::size_t ReadAnswerHeadBytes(platform::Connection* connection,
   return 0;
 }
 
-// Decodes piece into the sink. False when the sink refused bytes.
-bool TakeBodyPiece(BodyDecoder& decoder, std::string_view piece,
-                   BodySink& sink) {
+// Room for the longest head and the read that completes it, taken once:
+// grown step by step, the string would come to hold twice the limit.
+std::string AnswerBuffer() {
+  std::string answer;
+  answer.reserve(kMostHeadBytes + kReadBlockBytes);
+  return answer;
+}
+
+// Decodes piece into the sink: kDone while all is well.
+FetchEnd TakeBodyPiece(BodyDecoder& decoder, std::string_view piece,
+                       BodySink& sink, std::int64_t mostBodyBytes) {
   while (!piece.empty() && decoder.verdict == BodyVerdict::kNeedMore) {
     const std::string_view data = TakeBodyBytes(decoder, piece);
+    if (decoder.taken > mostBodyBytes) {
+      return FetchEnd::kBodyTooLarge;
+    }
     if (!data.empty() && !sink.Write(data)) {
-      return false;
+      return FetchEnd::kWriteFailed;
     }
   }
-  return true;
+  return FetchEnd::kDone;
 }
 
 // Takes the body, starting with the bytes that came with the head, into the
 // sink, each read within a wait of its own.
-FetchEnd ReceiveBody(platform::Connection* connection, const UrlParts& parts,
+FetchEnd ReceiveBody(platform::Connection* connection, bool overTls,
                      BodyDecoder& decoder, std::string_view firstBytes,
-                     BodySink& sink) {
-  if (!TakeBodyPiece(decoder, firstBytes, sink)) {
-    return FetchEnd::kWriteFailed;
-  }
+                     BodySink& sink, std::int64_t mostBodyBytes,
+                     const Deadlines& deadlines) {
+  FetchEnd end = TakeBodyPiece(decoder, firstBytes, sink, mostBodyBytes);
   std::array<char, kReadBlockBytes> block;
-  while (decoder.verdict == BodyVerdict::kNeedMore) {
+  while (end == FetchEnd::kDone && decoder.verdict == BodyVerdict::kNeedMore) {
     const platform::Received read = platform::ReceiveSomeBytes(
         connection, block.data(), BytesWanted(decoder, block.size()),
-        WaitDeadline());
+        deadlines.Wait());
     switch (read.end) {
       case platform::ReceiveEnd::kBytes:
-        if (!TakeBodyPiece(decoder, {block.data(), read.count}, sink)) {
-          return FetchEnd::kWriteFailed;
-        }
+        end = TakeBodyPiece(decoder, {block.data(), read.count}, sink,
+                            mostBodyBytes);
         break;
       case platform::ReceiveEnd::kClosed:
         EndBodyStream(decoder);
         break;
       case platform::ReceiveEnd::kTimedOut:
-        // Over TLS only the server's close_notify ends a body: silence
-        // might be someone on the path holding the rest back.
-        if (parts.tls) {
+        // The end of the whole fetch cuts a body off. Over TLS only the
+        // server's close_notify ends a body: silence might be someone on
+        // the path holding the rest back.
+        if (deadlines.WholePassed() || overTls) {
           return FetchEnd::kBodyIncomplete;
         }
         EndBodyStream(decoder);
@@ -100,34 +121,128 @@ FetchEnd ReceiveBody(platform::Connection* connection, const UrlParts& parts,
         return FetchEnd::kBodyIncomplete;
     }
   }
+  if (end != FetchEnd::kDone) {
+    return end;
+  }
   return decoder.verdict == BodyVerdict::kComplete ? FetchEnd::kDone
                                                    : FetchEnd::kBodyIncomplete;
 }
 
-// Everything after the connection is made: TLS, request, head, body.
-FetchEnd FetchOverConnection(platform::Connection* connection,
-                             const UrlParts& parts, BodySink& sink) {
-  // The handshake counts against the wait for the head.
-  const std::int64_t headDeadline = WaitDeadline();
-  if (parts.tls && !platform::StartTls(connection, parts.host, headDeadline)) {
-    return FetchEnd::kTlsRefused;
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 ||
+         status == 308;
+}
+
+// The way to a URL's server: a connection, directly or through a proxy
+// (for https through its tunnel, TLS started inside it), and how the
+// request names its target.
+struct Route {
+  platform::Connection* connection = nullptr;
+  bool absoluteForm = false;
+  std::string proxyAuthorization;
+};
+
+// Asks the proxy for a tunnel to parts' host and port: kDone once it
+// answers 2xx with nothing after its head.
+FetchEnd OpenTunnel(platform::Connection* connection, const UrlParts& parts,
+                    const std::string& authorization,
+                    const Deadlines& deadlines, Fetched& fetched) {
+  const std::string hostAndPort =
+      (parts.bracketed ? "[" + parts.host + "]" : parts.host) + ":" +
+      std::to_string(parts.port);
+  std::string request =
+      "CONNECT " + hostAndPort + " HTTP/1.1\r\nHost: " + hostAndPort + "\r\n";
+  if (!authorization.empty()) {
+    request += "Proxy-Authorization: " + authorization + "\r\n";
   }
-  if (!SendRequest(connection, RequestBytes(parts))) {
+  request += "\r\n";
+  if (!SendRequest(connection, request, deadlines.Wait())) {
     return FetchEnd::kRequestNotSent;
   }
-  // Room for the longest head and the read that completes it, taken once:
-  // grown step by step, the string would come to hold twice the limit.
-  std::string answer;
-  answer.reserve(kMostHeadBytes + kReadBlockBytes);
+  std::string answer = AnswerBuffer();
   const std::size_t headLength =
-      ReadAnswerHeadBytes(connection, answer, headDeadline);
+      ReadAnswerHeadBytes(connection, answer, deadlines.Wait());
+  if (headLength == 0) {
+    return FetchEnd::kProxyRefused;
+  }
+  fetched.status = ReadAnswerHead(answer.substr(0, headLength)).statusCode;
+  // The server speaks only after the client's hello: bytes after the head
+  // are not the server's.
+  return fetched.status / 100 == 2 && answer.size() == headLength
+             ? FetchEnd::kDone
+             : FetchEnd::kProxyRefused;
+}
+
+// Opens the route to parts' server and starts TLS where the URL asks for
+// it, the handshake within headDeadline.
+FetchEnd OpenRoute(std::string_view url, const UrlParts& parts,
+                   const Deadlines& deadlines, std::int64_t headDeadline,
+                   Route& route, Fetched& fetched) {
+  const std::string proxyUrl = ProxyFor(url, parts);
+  fetched.viaProxy = !proxyUrl.empty();
+  if (!fetched.viaProxy) {
+    route.connection =
+        platform::OpenConnection(parts.host, parts.port, deadlines.Wait());
+  } else {
+    UrlParts proxy;
+    if (!SplitProxyUrl(proxyUrl, proxy)) {
+      return FetchEnd::kProxyUnsupported;
+    }
+    route.proxyAuthorization = ProxyAuthorization(proxy);
+    route.absoluteForm = !parts.tls;
+    route.connection =
+        platform::OpenConnection(proxy.host, proxy.port, deadlines.Wait());
+  }
+  if (route.connection == nullptr) {
+    return FetchEnd::kNoConnection;
+  }
+  if (fetched.viaProxy && parts.tls) {
+    const FetchEnd tunnel = OpenTunnel(
+        route.connection, parts, route.proxyAuthorization, deadlines, fetched);
+    if (tunnel != FetchEnd::kDone) {
+      return tunnel;
+    }
+  }
+  if (parts.tls &&
+      !platform::StartTls(route.connection, parts.host, headDeadline)) {
+    return FetchEnd::kTlsRefused;
+  }
+  return FetchEnd::kDone;
+}
+
+// One hop over an open route: the request, the head, and then the body or
+// the redirect's target (in redirect).
+FetchEnd FetchOverRoute(const Route& route, const UrlParts& parts,
+                        BodySink& sink, std::int64_t mostBodyBytes,
+                        const Deadlines& deadlines, std::int64_t headDeadline,
+                        Fetched& fetched, std::string& redirect) {
+  const std::string request = RequestBytes(
+      parts, route.absoluteForm,
+      route.absoluteForm ? route.proxyAuthorization : std::string());
+  if (!SendRequest(route.connection, request, deadlines.Wait())) {
+    return FetchEnd::kRequestNotSent;
+  }
+  std::string answer = AnswerBuffer();
+  const std::size_t headLength =
+      ReadAnswerHeadBytes(route.connection, answer, headDeadline);
   if (headLength == 0) {
     return FetchEnd::kNoAnswer;
   }
   const std::string_view head = std::string_view(answer).substr(0, headLength);
   const AnswerHead answerHead = ReadAnswerHead(head);
+  fetched.status = answerHead.statusCode;
+  // A redirect's own body is never stored; a 302 without a target keeps
+  // the old rule and is taken as it is.
+  if (IsRedirect(answerHead.statusCode) && !answerHead.location.empty()) {
+    redirect = answerHead.location;
+    return FetchEnd::kDone;
+  }
   if (!answerHead.accepted) {
     return FetchEnd::kStatusRefused;
+  }
+  if (answerHead.bodyMode == BodyMode::kContentLength &&
+      answerHead.contentLength > mostBodyBytes) {
+    return FetchEnd::kBodyTooLarge;
   }
   BodyDecoder decoder =
       StartBody(answerHead.bodyMode, answerHead.contentLength);
@@ -137,8 +252,9 @@ FetchEnd FetchOverConnection(platform::Connection* connection,
   if (!sink.Open()) {
     return FetchEnd::kNoFile;
   }
-  FetchEnd end = ReceiveBody(connection, parts, decoder,
-                             std::string_view(answer).substr(headLength), sink);
+  FetchEnd end = ReceiveBody(route.connection, parts.tls, decoder,
+                             std::string_view(answer).substr(headLength), sink,
+                             mostBodyBytes, deadlines);
   if (end == FetchEnd::kDone && !sink.Keep()) {
     end = FetchEnd::kWriteFailed;
   } else if (end != FetchEnd::kDone) {
@@ -147,21 +263,142 @@ FetchEnd FetchOverConnection(platform::Connection* connection,
   return end;
 }
 
-}  // namespace
-
-FetchEnd FetchUrl(std::string_view url, BodySink& sink) {
+// One hop: url fetched into the sink, or the target it redirects to.
+FetchEnd FetchHop(std::string_view url, BodySink& sink,
+                  std::int64_t mostBodyBytes, const Deadlines& deadlines,
+                  Fetched& fetched, std::string& redirect) {
   UrlParts parts;
   if (!SplitUrl(url, parts)) {
     return FetchEnd::kBadUrl;
   }
-  platform::Connection* connection =
-      platform::OpenConnection(parts.host, parts.port, WaitDeadline());
-  if (connection == nullptr) {
-    return FetchEnd::kNoConnection;
+  // The handshake counts against the wait for the head.
+  const std::int64_t headDeadline = deadlines.Wait();
+  Route route;
+  FetchEnd end = OpenRoute(url, parts, deadlines, headDeadline, route, fetched);
+  if (end == FetchEnd::kDone) {
+    end = FetchOverRoute(route, parts, sink, mostBodyBytes, deadlines,
+                         headDeadline, fetched, redirect);
   }
-  const FetchEnd end = FetchOverConnection(connection, parts, sink);
-  platform::CloseConnection(connection);
+  platform::CloseConnection(route.connection);
   return end;
+}
+
+// Whether a redirect from one URL to the next may be followed: to http or
+// https only, and never from https down to http.
+bool MayFollow(std::string_view from, std::string_view to) {
+  const std::string scheme = SchemeOf(to);
+  return (scheme == "https" || scheme == "http") &&
+         !(SchemeOf(from) == "https" && scheme == "http");
+}
+
+// Ends that a wait gave: past the whole fetch's end, they were its end.
+bool EndedByAWait(FetchEnd end) {
+  return end == FetchEnd::kNoConnection || end == FetchEnd::kTlsRefused ||
+         end == FetchEnd::kRequestNotSent || end == FetchEnd::kNoAnswer ||
+         end == FetchEnd::kProxyRefused || end == FetchEnd::kBodyIncomplete;
+}
+
+std::string SizeText(std::int64_t bytes) {
+  if (bytes % (kKibibyte * kKibibyte) == 0) {
+    return std::to_string(bytes / (kKibibyte * kKibibyte)) + " MiB";
+  }
+  if (bytes % kKibibyte == 0) {
+    return std::to_string(bytes / kKibibyte) + " KiB";
+  }
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes) {
+  const std::string status = std::to_string(fetched.status);
+  switch (fetched.end) {
+    case FetchEnd::kDone:
+      return "done";
+    case FetchEnd::kBadUrl:
+      return "not a URL that can be fetched";
+    case FetchEnd::kNoConnection:
+      return std::string(fetched.viaProxy ? "no connection to the proxy"
+                                          : "no connection") +
+             " (name unknown, refused, unreachable, or none within " +
+             std::to_string(kWaitSeconds) + " s)";
+    case FetchEnd::kTlsRefused:
+      return "TLS refused: certificate not trusted or not for this host, "
+             "protocol older than TLS 1.2, or handshake failed";
+    case FetchEnd::kRequestNotSent:
+      return "request not sent within " + std::to_string(kWaitSeconds) + " s";
+    case FetchEnd::kNoAnswer:
+      return "no answer within " + std::to_string(kWaitSeconds) + " s";
+    case FetchEnd::kStatusRefused:
+      if (fetched.viaProxy && fetched.status == 407) {
+        return "proxy refused: 407";
+      }
+      return fetched.status > 0 ? "status " + status
+                                : "answer head not readable";
+    case FetchEnd::kProxyUnsupported:
+      return "proxy not supported (HTTP proxies only)";
+    case FetchEnd::kProxyRefused:
+      return fetched.status > 0 ? "proxy refused: " + status
+                                : "proxy refused: no answer";
+    case FetchEnd::kRedirectRefused:
+      return "redirect refused (to another scheme, or from https to http)";
+    case FetchEnd::kTooManyRedirects:
+      return "more than " + std::to_string(kMostRedirects) + " redirects";
+    case FetchEnd::kNoFile:
+      return "no file can be made for the body";
+    case FetchEnd::kBodyIncomplete:
+      return "body incomplete";
+    case FetchEnd::kBodyTooLarge:
+      return "body over " + SizeText(mostBodyBytes);
+    case FetchEnd::kTooSlow:
+      return "not done within " + std::to_string(kMostFetchSeconds) + " s";
+    case FetchEnd::kWriteFailed:
+      return "body could not be written";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+Fetched FetchUrl(std::string_view url, BodySink& sink,
+                 std::int64_t mostBodyBytes) {
+  const Deadlines deadlines{platform::MonotonicSeconds() + kMostFetchSeconds};
+  Fetched fetched;
+  std::string current(TrimmedUrl(url));
+  for (int redirects = 0;; ++redirects) {
+    fetched.lastUrl = current;
+    fetched.status = 0;
+    std::string redirect;
+    fetched.end =
+        FetchHop(current, sink, mostBodyBytes, deadlines, fetched, redirect);
+    if (fetched.end != FetchEnd::kDone || redirect.empty()) {
+      break;
+    }
+    if (redirects == kMostRedirects) {
+      fetched.end = FetchEnd::kTooManyRedirects;
+      break;
+    }
+    std::string next(TrimmedUrl(ResolveReference(current, redirect)));
+    if (!MayFollow(current, next)) {
+      fetched.lastUrl = next;
+      fetched.end = FetchEnd::kRedirectRefused;
+      break;
+    }
+    current = std::move(next);
+  }
+  if (EndedByAWait(fetched.end) && deadlines.WholePassed()) {
+    fetched.end = FetchEnd::kTooSlow;
+  }
+  return fetched;
+}
+
+std::string FetchFailureText(std::string_view url, const Fetched& fetched,
+                             std::int64_t mostBodyBytes) {
+  std::string text = "quorvel: download failed: ";
+  text += url;
+  if (fetched.lastUrl != TrimmedUrl(url)) {
+    text += " (last tried " + fetched.lastUrl + ")";
+  }
+  text += ": " + Reason(fetched, mostBodyBytes);
+  return text;
 }
 
 int StartNetwork() {
@@ -189,5 +426,5 @@ int FetchHttpFile(const char* url, const char* filePath) {
   // target as it was.
   const std::string target = filePath;
   BodyFile file(FolderOf(target), target + ".", ".part", target);
-  return FetchUrl(url, file) == FetchEnd::kDone ? 1 : 0;
+  return FetchUrl(url, file).end == FetchEnd::kDone ? 1 : 0;
 }

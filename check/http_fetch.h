@@ -1,8 +1,12 @@
-// Fetching one URL over HTTP/1.1, plain or over TLS, with one GET on a new
-// connection.
+// Fetching one URL over HTTP/1.1, plain or over TLS, directly or through a
+// proxy, following redirects: one GET on a new connection per hop.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "check/body_decoder.h"
 
 // Where a download's body goes. Open comes once the answer is accepted, then
 // Write with each run of body bytes, then Keep when the body came whole or
@@ -21,21 +25,47 @@ class BodySink {
 
 // How a fetch ended: kDone, or why not.
 enum class FetchEnd {
-  kDone,            // the answer was accepted and its whole body kept
-  kBadUrl,          // no "://", no host, a line break in it
-  kNoConnection,    // no address, refused, unreachable, or too slow
-  kTlsRefused,      // the handshake failed or the peer did not verify
-  kRequestNotSent,  // the request did not go out within its wait
-  kNoAnswer,        // no whole answer head within its wait
-  kStatusRefused,   // a status other than 200 or 302, or an unreadable length
-  kNoFile,          // the sink could not be opened
-  kBodyIncomplete,  // cut off, broken off, malformed, or too long
-  kWriteFailed,     // the sink could not take or keep the body
+  kDone,              // the answer was accepted and its whole body kept
+  kBadUrl,            // no "://", no host, a bad port or host
+  kNoConnection,      // no address, refused, unreachable, or too slow
+  kTlsRefused,        // the handshake failed or the peer did not verify
+  kRequestNotSent,    // the request did not go out within its wait
+  kNoAnswer,          // no whole answer head within its wait
+  kStatusRefused,     // a status other than 200 or 302, a bad length
+  kProxyUnsupported,  // the proxy named is not an HTTP proxy
+  kProxyRefused,      // the proxy did not open a tunnel
+  kRedirectRefused,   // to another scheme, from https to http, no URL
+  kTooManyRedirects,  // more than kMostRedirects
+  kNoFile,            // the sink could not be opened
+  kBodyIncomplete,    // cut off, broken off, or malformed
+  kBodyTooLarge,      // more body bytes than the fetch allows
+  kTooSlow,           // not done within kMostFetchSeconds
+  kWriteFailed,       // the sink could not take or keep the body
 };
 
-// Fetches url into sink. Nothing reaches the sink unless the answer is
-// accepted; after Open, the sink gets Keep exactly when the result is kDone.
-FetchEnd FetchUrl(std::string_view url, BodySink& sink);
+inline constexpr int kMostRedirects = 5;
+// A whole fetch, redirects included, whatever trickles in.
+inline constexpr int kMostFetchSeconds = 60;
+
+struct Fetched {
+  FetchEnd end = FetchEnd::kBadUrl;
+  int status = 0;         // the last answer's status code, when one came
+  std::string lastUrl;    // the URL of the last hop tried
+  bool viaProxy = false;  // the last hop went through a proxy
+};
+
+// Fetches url into sink, taking at most mostBodyBytes of body (decoded; a
+// body of exactly that many is whole). Nothing reaches the sink unless an
+// answer is accepted; after Open, the sink gets Keep exactly when the fetch
+// ends kDone.
+Fetched FetchUrl(std::string_view url, BodySink& sink,
+                 std::int64_t mostBodyBytes = kMostBodyBytes);
+
+// One line that says why the fetch of url failed, for the diagnosis log: the
+// URL as given, the last URL tried when a redirect led elsewhere, and the
+// reason.
+std::string FetchFailureText(std::string_view url, const Fetched& fetched,
+                             std::int64_t mostBodyBytes = kMostBodyBytes);
 
 // 1 when the network layer is available.
 int StartNetwork();

@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kInteractivePauseMilliseconds = 250;
 constexpr int kQuietPauseMilliseconds = 150;
+// Far more than any version file or change log holds; a body beyond is
+// not one, and is not taken.
+constexpr std::int64_t kMostVersionFileBytes = 64 * 1024;
+constexpr std::int64_t kMostChangeLogBytes = 1024 * 1024;
 
 int EndWithOutcome(CheckOutcome outcome) {
   ReportCheckFailure(outcome);
@@ -28,12 +32,21 @@ void ReportStep(int step, int percent) {
   StepPause();
 }
 
-// Downloads url into a new file of its own in the temporary directory. Its
-// path, or empty when the download failed; nothing is left behind then.
-std::string DownloadToTemporaryFile(const std::string& url) {
+// Downloads url into a new file of its own in the temporary directory,
+// taking at most mostBodyBytes. Its path, or empty when the download failed
+// (nothing is left behind then, and one line says why).
+std::string DownloadToTemporaryFile(const std::string& url,
+                                    std::int64_t mostBodyBytes) {
   BodyFile file = TemporaryBodyFile(url);
   // No fetch when there is nowhere to keep what it brings.
-  if (!file.Open() || FetchUrl(url, file) != FetchEnd::kDone) {
+  Fetched fetched;
+  fetched.end = FetchEnd::kNoFile;
+  fetched.lastUrl = url;
+  if (file.Open()) {
+    fetched = FetchUrl(url, file, mostBodyBytes);
+  }
+  if (fetched.end != FetchEnd::kDone) {
+    platform::LogLine(FetchFailureText(url, fetched, mostBodyBytes));
     return {};
   }
   return file.Path();
@@ -71,7 +84,8 @@ int RunUpdateCheck() {
     return EndWithOutcome(kNetworkFailed);
   }
   ReportStep(1, 20);
-  const std::string versionPath = DownloadToTemporaryFile(LocalVersionInfo[2]);
+  const std::string versionPath =
+      DownloadToTemporaryFile(LocalVersionInfo[2], kMostVersionFileBytes);
   if (versionPath.empty()) {
     return EndWithOutcome(kVersionDownloadFailed);
   }
@@ -93,7 +107,7 @@ int RunUpdateCheck() {
   }
   ReportStep(5, 90);
   const std::string changeLogPath =
-      DownloadToTemporaryFile(RemoteVersionInfo[2]);
+      DownloadToTemporaryFile(RemoteVersionInfo[2], kMostChangeLogBytes);
   if (changeLogPath.empty()) {
     return EndWithOutcome(kChangeLogDownloadFailed);
   }

@@ -6,95 +6,196 @@ namespace {
 
 constexpr std::string_view kSchemeEnd = "://";
 constexpr std::string_view kTlsScheme = "https";
+constexpr std::uint32_t kHighestPort = 65535;
+// Bytes a request target may not hold as they are, besides control bytes,
+// the blank and bytes from 0x7F up.
+constexpr std::string_view kEncodedInTarget = "\"<>\\^`{|}";
+// Bytes a host name may hold: letters and digits, and these.
+constexpr std::string_view kHostSymbols = "-._~!$&'()*+,;=%";
 
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The leading decimal number of text as the C library's atoi reads it, but
-// wrapping instead of overflowing, cut to its low 16 bits.
-std::uint16_t PortNumber(std::string_view text) {
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+bool IsHostByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) ||
+         kHostSymbols.find(c) != std::string_view::npos;
+}
+
+bool IsIpv6LiteralByte(char c) { return IsHexDigit(c) || c == ':' || c == '.'; }
+
+// The port number of text: 1 to 65535, or 0 when text gives none.
+std::uint32_t PortNumber(std::string_view text) {
   std::size_t at = 0;
-  while (at < text.size() && IsWhiteSpace(text[at])) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
     ++at;
   }
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-    negative = text[at] == '-';
+  if (at < text.size() && text[at] == '+') {
     ++at;
   }
-  std::uint64_t value = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    value = value * 10 + static_cast<std::uint64_t>(text[at] - '0');
+  std::uint32_t value = 0;
+  const std::size_t digitsStart = at;
+  while (at < text.size() && IsDigit(text[at])) {
+    value = value * 10 + static_cast<std::uint32_t>(text[at] - '0');
+    if (value > kHighestPort) {
+      return 0;
+    }
     ++at;
   }
-  if (negative) {
-    value = 0 - value;
+  return at == digitsStart ? 0 : value;
+}
+
+// target with every byte that may not stand in a request target written as
+// %XX; an existing %XX stays as it is.
+std::string EncodedTarget(std::string_view target) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(target.size());
+  for (std::size_t i = 0; i < target.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(target[i]);
+    const bool escapeStart = byte == '%' && i + 2 < target.size() &&
+                             IsHexDigit(target[i + 1]) &&
+                             IsHexDigit(target[i + 2]);
+    if (byte <= 0x20 || byte >= 0x7F ||
+        kEncodedInTarget.find(static_cast<char>(byte)) !=
+            std::string_view::npos ||
+        (byte == '%' && !escapeStart)) {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    } else {
+      encoded += static_cast<char>(byte);
+    }
   }
-  return static_cast<std::uint16_t>(value);
+  return encoded;
+}
+
+// Takes the host (and its brackets) off the front of authority.
+bool TakeHost(std::string_view& authority, UrlParts& parts) {
+  std::string_view host;
+  if (!authority.empty() && authority.front() == '[') {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) {
+      return false;
+    }
+    host = authority.substr(1, close - 1);
+    authority.remove_prefix(close + 1);
+    parts.bracketed = true;
+    for (const char c : host) {
+      if (!IsIpv6LiteralByte(c)) {
+        return false;
+      }
+    }
+  } else {
+    const std::size_t end = authority.find(':');
+    host = authority.substr(0, end);
+    authority.remove_prefix(end == std::string_view::npos ? authority.size()
+                                                          : end);
+    parts.bracketed = false;
+    for (const char c : host) {
+      if (!IsHostByte(c)) {
+        return false;
+      }
+    }
+  }
+  parts.host = std::string(host);
+  return !host.empty();
 }
 
 }  // namespace
+
+std::string_view TrimmedUrl(std::string_view url) {
+  while (!url.empty() && IsBlankOrControl(url.front())) {
+    url.remove_prefix(1);
+  }
+  url = url.substr(0, url.find('#'));
+  while (!url.empty() && IsBlankOrControl(url.back())) {
+    url.remove_suffix(1);
+  }
+  return url;
+}
 
 std::uint16_t DefaultPort(const UrlParts& parts) {
   return parts.tls ? kDefaultHttpsPort : kDefaultHttpPort;
 }
 
 bool SplitUrl(std::string_view url, UrlParts& parts) {
-  if (url.find_first_of("\r\n") != std::string_view::npos) {
-    return false;
-  }
+  url = TrimmedUrl(url);
   const std::size_t schemeEnd = url.find(kSchemeEnd);
   if (schemeEnd == std::string_view::npos) {
     return false;
   }
   parts.tls = EqualsIgnoringCase(url.substr(0, schemeEnd), kTlsScheme);
-  const std::size_t afterScheme = schemeEnd + kSchemeEnd.size();
-  const std::size_t pathSlash = url.find('/', afterScheme);
+  std::string_view rest = url.substr(schemeEnd + kSchemeEnd.size());
+  const std::size_t authorityEnd = rest.find_first_of("/?");
+  std::string_view authority = rest.substr(0, authorityEnd);
+  rest.remove_prefix(authorityEnd == std::string_view::npos ? rest.size()
+                                                            : authorityEnd);
 
-  // Credentials stand in front of the host; an "@" in the path is the path's.
-  std::size_t hostStart = afterScheme;
-  const std::size_t at = url.substr(0, pathSlash).find('@', afterScheme);
+  // Credentials stand in front of the host, up to the last "@": a password
+  // may hold one too.
+  const std::size_t at = authority.rfind('@');
+  parts.userInfo.clear();
   if (at != std::string_view::npos) {
-    hostStart = at + 1;
+    parts.userInfo = std::string(authority.substr(0, at));
+    authority.remove_prefix(at + 1);
   }
-  std::size_t hostEnd = url.find_first_of(":/", hostStart);
-  if (hostEnd == std::string_view::npos) {
-    hostEnd = url.size();
-  }
-  if (hostEnd == hostStart) {
+  if (!TakeHost(authority, parts)) {
     return false;
   }
-  parts.host = std::string(url.substr(hostStart, hostEnd - hostStart));
-
   parts.port = DefaultPort(parts);
-  if (hostEnd < url.size() && url[hostEnd] == ':') {
-    const std::size_t portStart = hostEnd + 1;
-    std::size_t portEnd = url.find('/', portStart);
-    if (portEnd == std::string_view::npos) {
-      portEnd = url.size();
+  parts.portGiven = false;
+  if (!authority.empty()) {
+    if (authority.front() != ':') {
+      return false;  // something after "]" other than a port
     }
-    if (portEnd > portStart) {
-      parts.port = PortNumber(url.substr(portStart, portEnd - portStart));
+    if (authority.size() > 1) {
+      const std::uint32_t port = PortNumber(authority.substr(1));
+      if (port == 0) {
+        return false;
+      }
+      parts.port = static_cast<std::uint16_t>(port);
+      parts.portGiven = true;
     }
   }
 
-  parts.path = pathSlash == std::string_view::npos
-                   ? std::string()
-                   : std::string(url.substr(pathSlash + 1));
+  if (!rest.empty() && rest.front() == '/') {
+    rest.remove_prefix(1);
+  }
+  parts.path = EncodedTarget(rest);
   return true;
 }
 
-std::string RequestBytes(const UrlParts& parts) {
-  std::string request = "GET /";
+std::string HostAndPort(const UrlParts& parts) {
+  std::string text = parts.bracketed ? "[" + parts.host + "]" : parts.host;
+  if (parts.port != DefaultPort(parts)) {
+    text += ':';
+    text += std::to_string(parts.port);
+  }
+  return text;
+}
+
+std::string RequestBytes(const UrlParts& parts, bool absoluteForm,
+                         std::string_view proxyAuthorization) {
+  std::string request = "GET ";
+  if (absoluteForm) {
+    request += "http://";
+    request += HostAndPort(parts);
+  }
+  request += '/';
   request += parts.path;
   request += " HTTP/1.1\r\nAccept: */*\r\nHost: ";
-  request += parts.host;
-  if (parts.port != DefaultPort(parts)) {
-    request += ':';
-    request += std::to_string(parts.port);
+  request += HostAndPort(parts);
+  request += "\r\nConnection: close\r\n";
+  if (!proxyAuthorization.empty()) {
+    request += "Proxy-Authorization: ";
+    request += proxyAuthorization;
+    request += "\r\n";
   }
-  request += "\r\nConnection: close\r\n\r\n";
+  request += "\r\n";
   return request;
 }

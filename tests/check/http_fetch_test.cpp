@@ -28,8 +28,9 @@ TEST_F(FetchTest, SendsExactlyTheRequestBytes) {
   } cases[] = {
       {"http://" + host + "/dir/version.txt", "GET /dir/version.txt HTTP/1.1"},
       {"http://user:secret@" + host + "/v.txt", "GET /v.txt HTTP/1.1"},
-      {"http://" + host + "/get.php?v=1&b=2  ",
-       "GET /get.php?v=1&b=2   HTTP/1.1"},
+      {"  http://" + host + "/get.php?v=1&b=2  \r\n",
+       "GET /get.php?v=1&b=2 HTTP/1.1"},
+      {"http://" + host + "/a b#frag ment", "GET /a%20b HTTP/1.1"},
       {"http://" + host, "GET / HTTP/1.1"},
       {"http://" + host + "/", "GET / HTTP/1.1"},
       {"ftp://" + host + "/a", "GET /a HTTP/1.1"},
@@ -54,19 +55,18 @@ struct AnswerCase {
 
 void ExpectAnswers(FetchTest& test, const std::vector<AnswerCase>& cases);
 
-TEST_F(FetchTest, AcceptsStatus200And302Only) {
+TEST_F(FetchTest, AcceptsStatus200And302WithoutATarget) {
   const std::string body = "Content-Length: 4\r\n\r\nbody";
   std::vector<AnswerCase> cases = {
       {"200", "HTTP/1.1 200 OK\r\n" + body, 1, "body"},
       {"HTTP/1.0", "HTTP/1.0 200 OK\r\n" + body, 1, "body"},
-      {"302 not followed",
-       "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: "
-       "0\r\n\r\n",
-       1, ""},
+      {"302 without a target", "HTTP/1.1 302 Found\r\n" + body, 1, "body"},
       {"404", "HTTP/1.1 404 Not Found\r\n" + body, 0, "<none>"},
       {"404 saying 200", "HTTP/1.1 404 Not 200\r\n" + body, 0, "<none>"},
-      {"301", "HTTP/1.1 301 Moved Permanently\r\nLocation: /x\r\n" + body, 0,
+      {"301 without a target", "HTTP/1.1 301 Moved Permanently\r\n" + body, 0,
        "<none>"},
+      {"307 with an empty target",
+       "HTTP/1.1 307 Temporary Redirect\r\nLocation: \r\n" + body, 0, "<none>"},
       {"garbage", std::string("\x00\xff\x01 garbage\r\n\r\nbody", 20), 0,
        "<none>"},
       {"nothing", "", 0, "<none>"},
@@ -129,6 +129,60 @@ TEST_F(FetchTest, RefusesBadLengthsAndIncompleteBodies) {
        "<none>"},
   };
   ExpectAnswers(*this, cases);
+}
+
+TEST_F(FetchTest, FollowsRedirects) {
+  const std::string good = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ngood";
+  // A redirect's own body is never stored.
+  const auto redirect = [](int status, const std::string& location) {
+    return "HTTP/1.1 " + std::to_string(status) +
+           " Moved\r\nLocation: " + location +
+           "\r\nContent-Length: 4\r\n\r\ntrap";
+  };
+  const struct {
+    const char* name;
+    int status;
+    std::string location;  // on /start; "SELF" stands for the server's URL
+    int result;
+    std::size_t requests;
+  } cases[] = {
+      {"301 relative", 301, "end.txt", 1, 2},
+      {"302 absolute path", 302, "/dir/end.txt", 1, 2},
+      {"303 with dot segments", 303, "/dir/../dir/./end.txt", 1, 2},
+      {"307 absolute URL", 307, "SELF/dir/end.txt", 1, 2},
+      {"308 network-path", 308, "//SELF/dir/end.txt", 1, 2},
+      {"to a scheme of no web", 302, "ftp://127.0.0.1/dir/end.txt", 0, 1},
+      {"to no URL", 302, "http://", 0, 1},
+      {"five in a row", 302, "/hop/2", 1, 6},
+      {"six in a row", 302, "/hop/1", 0, 6},
+      {"a loop", 302, "/start", 0, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server;
+    const std::string self = server.Url("");
+    std::string location = c.location;
+    if (location.starts_with("SELF")) {
+      location = self + location.substr(4);
+    } else if (location.starts_with("//SELF")) {
+      location = "//" + self.substr(std::string("http://").size()) +
+                 location.substr(6);
+    }
+    server.Answer("/dir/start", {Send(redirect(c.status, location))});
+    server.Answer("/dir/end.txt", {Send(good)});
+    server.Answer("/start", {Send(redirect(302, "/start"))});
+    for (int hop = 1; hop < 5; ++hop) {
+      server.Answer("/hop/" + std::to_string(hop),
+                    {Send(redirect(301, "/hop/" + std::to_string(hop + 1)))});
+    }
+    server.Answer("/hop/5", {Send(redirect(308, "/dir/end.txt"))});
+    EXPECT_EQ(Fetch(server.Url(c.name == std::string("a loop") ? "/start"
+                                                               : "/dir/start")),
+              c.result);
+    EXPECT_EQ(TargetContent(), c.result == 1 ? "good" : "<none>");
+    EXPECT_EQ(server.Requests().size(), c.requests);
+    std::filesystem::remove(Target());
+  }
 }
 
 void ExpectAnswers(FetchTest& test, const std::vector<AnswerCase>& cases) {
@@ -315,7 +369,7 @@ TEST_F(FetchTest, FetchUrlSaysWhyItEnded) {
     sink.writes = c.writes;
     sink.keeps = c.keeps;
     const std::string url = c.url.empty() ? server.Url("/f.txt") : c.url;
-    EXPECT_EQ(FetchUrl(url, sink), c.end);
+    EXPECT_EQ(FetchUrl(url, sink).end, c.end);
     EXPECT_EQ(sink.calls, c.calls);
     if (c.end == FetchEnd::kDone) {
       EXPECT_EQ(sink.body, "body");

@@ -22,34 +22,47 @@ TEST(SplitUrl, FindsHostPortAndPath) {
       {"http://example.com:81/a", true, "example.com", 81, "a"},
       {"http://example.com:80/a", true, "example.com", 80, "a"},
       {"http://example.com:/a", true, "example.com", 80, "a"},
-      {"http://example.com:x/a", true, "example.com", 0, "a"},
       {"http://example.com: +8080/a", true, "example.com", 8080, "a"},
-      {"http://example.com:65617/a", true, "example.com", 81, "a"},
-      {"http://example.com:-1/a", true, "example.com", 65535, "a"},
-      // Wraps like unsigned 64-bit arithmetic, then keeps the low 16 bits.
-      {"http://example.com:99999999999999999999999/a", true, "example.com",
-       65535, "a"},
+      {"http://example.com:65535/a", true, "example.com", 65535, "a"},
       {"http://example.com", true, "example.com", 80, ""},
       {"http://example.com/", true, "example.com", 80, ""},
+      {"http://example.com?v=1", true, "example.com", 80, "?v=1"},
       {"http://example.com/a:b/c", true, "example.com", 80, "a:b/c"},
       {"http://user:secret@example.com:81/a", true, "example.com", 81, "a"},
+      {"http://user:p@ss@example.com/a", true, "example.com", 80, "a"},
       {"http://example.com/users/@me/v.txt", true, "example.com", 80,
        "users/@me/v.txt"},
-      {"http://example.com/s.php?a=1&b=2#top  ", true, "example.com", 80,
-       "s.php?a=1&b=2#top  "},
       {"ftp://example.com/a", true, "example.com", 80, "a"},
       {"https://example.com/a", true, "example.com", 443, "a", true},
       {"HtTpS://example.com:8443", true, "example.com", 8443, "", true},
       {"https://example.com:/a", true, "example.com", 443, "a", true},
       {"https://example.com:80/a", true, "example.com", 80, "a", true},
       {"httpss://example.com/a", true, "example.com", 80, "a"},
-      {" https://example.com/a", true, "example.com", 80, "a"},
+      // Blanks and control bytes around the URL and the fragment go.
+      {" \t https://example.com/a \r\n", true, "example.com", 443, "a", true},
+      {"http://example.com/s.php?a=1&b=2#top  ", true, "example.com", 80,
+       "s.php?a=1&b=2"},
+      {"http://example.com#/a", true, "example.com", 80, ""},
+      // IPv6 literals in brackets.
+      {"http://[::1]:8080/v.txt", true, "::1", 8080, "v.txt"},
+      {"https://[2001:db8::1]/", true, "2001:db8::1", 443, "", true},
+      {"http://[::ffff:127.0.0.1]", true, "::ffff:127.0.0.1", 80, ""},
+      // What cannot be fetched.
       {"example.com/a", false, "", 0, ""},
       {"http:///a", false, "", 0, ""},
       {"http://user@/a", false, "", 0, ""},
       {"http://:81/a", false, "", 0, ""},
       {"", false, "", 0, ""},
-      {"http://example.com/a\r\nX-Injected: 1", false, "", 0, ""},
+      {"http://example.com:0/a", false, "", 0, ""},
+      {"http://example.com:65536/a", false, "", 0, ""},
+      {"http://example.com:83618/a", false, "", 0, ""},
+      {"http://example.com:-1/a", false, "", 0, ""},
+      {"http://example.com:x/a", false, "", 0, ""},
+      {"http://[::1/a", false, "", 0, ""},
+      {"http://[::1]x/a", false, "", 0, ""},
+      {"http://[example.com]/a", false, "", 0, ""},
+      {"http://exa mple.com/a", false, "", 0, ""},
+      {"http://example.com\r\nX-Injected: 1/a", false, "", 0, ""},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.url);
@@ -63,20 +76,42 @@ TEST(SplitUrl, FindsHostPortAndPath) {
   }
 }
 
+TEST(SplitUrl, PercentEncodesWhatATargetMayNotHold) {
+  const struct {
+    const char* url;
+    const char* path;
+  } cases[] = {
+      {"http://h/a b/c.txt", "a%20b/c.txt"},
+      {"http://h/%41%zz%4", "%41%25zz%254"},
+      {"http://h/\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
+      {"http://h/caf\xC3\xA9\x7F", "caf%C3%A9%7F"},
+      {"http://h/a\r\nX-Injected: 1", "a%0D%0AX-Injected:%201"},
+      {"http://h/ok-._~!$&'()*+,;=:@/?q=1", "ok-._~!$&'()*+,;=:@/?q=1"},
+  };
+  for (const auto& c : cases) {
+    UrlParts parts;
+    ASSERT_TRUE(SplitUrl(c.url, parts)) << c.url;
+    EXPECT_EQ(parts.path, c.path) << c.url;
+  }
+}
+
 TEST(RequestBytes, AreExactlyTheFiveLines) {
-  UrlParts parts{"example.com", 80, "dir/v.txt?x=1 "};
+  UrlParts parts;
+  ASSERT_TRUE(SplitUrl("http://example.com/dir/v.txt?x=1", parts));
   EXPECT_EQ(RequestBytes(parts),
-            "GET /dir/v.txt?x=1  HTTP/1.1\r\n"
+            "GET /dir/v.txt?x=1 HTTP/1.1\r\n"
             "Accept: */*\r\n"
             "Host: example.com\r\n"
             "Connection: close\r\n"
             "\r\n");
-  parts = {"10.0.0.1", 81, ""};
-  EXPECT_EQ(RequestBytes(parts),
-            "GET / HTTP/1.1\r\n"
+  // Through a proxy: the whole URL as the target, and the credentials.
+  ASSERT_TRUE(SplitUrl("http://[::1]:81/", parts));
+  EXPECT_EQ(RequestBytes(parts, true, "Basic dTpw"),
+            "GET http://[::1]:81/ HTTP/1.1\r\n"
             "Accept: */*\r\n"
-            "Host: 10.0.0.1:81\r\n"
+            "Host: [::1]:81\r\n"
             "Connection: close\r\n"
+            "Proxy-Authorization: Basic dTpw\r\n"
             "\r\n");
 }
 
@@ -91,6 +126,8 @@ TEST(RequestBytes, HostLineNamesThePortUnlessItIsTheSchemes) {
       {"https://h:443/", "Host: h\r\n"},
       {"https://h:80/", "Host: h:80\r\n"},
       {"HTTPS://h:8443/", "Host: h:8443\r\n"},
+      {"http://[::1]/", "Host: [::1]\r\n"},
+      {"https://[::1]:8443/", "Host: [::1]:8443\r\n"},
   };
   for (const auto& c : cases) {
     UrlParts parts;

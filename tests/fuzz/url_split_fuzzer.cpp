@@ -1,7 +1,9 @@
-// URL splitting, the request and the temporary file's name over any text: a
-// URL is refused or gives a host, port and path that are pieces of it, and a
-// request of exactly five lines that carries them back unchanged; the file
-// name taken from it is a piece of it that names no folder and holds no
+// URL splitting, the request, redirect targets and the temporary file's
+// name over any text: a URL is refused or gives a host that is a piece of it
+// and a port from 1 to 65535; the request is exactly five lines whose
+// target holds only printable ASCII without blanks; a reference resolved
+// against a URL gives text with no fragment that splits again the same
+// way; the file name taken from a URL names no folder and holds no
 // character that Windows forbids.
 #include <cctype>
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "check/temporary_path.h"
 #include "check/url_parts.h"
+#include "check/url_reference.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -39,52 +42,65 @@ void CheckFileName(const std::string& url) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  const std::string url(reinterpret_cast<const char*>(data), size);
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  // The first line is the URL, the rest a reference to resolve against it.
+  const std::size_t lineEnd = input.find('\n');
+  const std::string url = input.substr(0, lineEnd);
   CheckFileName(url);
   UrlParts parts;
   const bool split = SplitUrl(url, parts);
-
-  const std::size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos ||
-      url.find_first_of("\r\n") != std::string::npos) {
+  if (url.find("://") == std::string::npos) {
     FUZZ_REQUIRE(!split);
   }
   if (!split) {
     return 0;
   }
 
-  // The host: not empty, cut at its ":" or "/", a piece of the URL after
-  // the scheme.
+  // The host: not empty, a piece of the URL, free of what ends a line.
   FUZZ_REQUIRE(!parts.host.empty());
-  FUZZ_REQUIRE(parts.host.find_first_of(":/") == std::string::npos);
-  FUZZ_REQUIRE(url.find(parts.host, schemeEnd + 3) != std::string::npos);
-  // The path: all that follows the first "/" after the scheme.
-  const std::size_t pathSlash = url.find('/', schemeEnd + 3);
-  FUZZ_REQUIRE(parts.path == (pathSlash == std::string::npos
-                                  ? std::string()
-                                  : url.substr(pathSlash + 1)));
+  FUZZ_REQUIRE(url.find(parts.host) != std::string::npos);
+  for (char c : parts.host) {
+    FUZZ_REQUIRE(static_cast<unsigned char>(c) > 0x20 &&
+                 static_cast<unsigned char>(c) < 0x7F);
+  }
+  FUZZ_REQUIRE(parts.port >= 1);
   // TLS exactly for the scheme https in any letter case.
-  std::string scheme = url.substr(0, schemeEnd);
+  std::string scheme(TrimmedUrl(url).substr(0, TrimmedUrl(url).find("://")));
   for (char& c : scheme) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   FUZZ_REQUIRE(parts.tls == (scheme == "https"));
-  // No port text, or an empty one, means the scheme's port.
-  const std::uint16_t schemePort = parts.tls ? 443 : 80;
-  if (url.find(parts.host + ":", schemeEnd + 3) == std::string::npos) {
-    FUZZ_REQUIRE(parts.port == schemePort);
+  if (!parts.portGiven) {
+    FUZZ_REQUIRE(parts.port == DefaultPort(parts));
+  }
+  // The target: printable ASCII, no blank, no fragment.
+  for (char c : parts.path) {
+    FUZZ_REQUIRE(static_cast<unsigned char>(c) > 0x20 &&
+                 static_cast<unsigned char>(c) < 0x7F && c != '#');
   }
 
-  // The request: five lines, the path and host carried back unchanged.
+  // The request: five lines, the target and host carried back.
   const std::string request = RequestBytes(parts);
   FUZZ_REQUIRE(CountOf(request, "\r\n") == 5);
   FUZZ_REQUIRE(request.ends_with("\r\n\r\n"));
-  const std::string requestLine = "GET /" + parts.path + " HTTP/1.1\r\n";
-  FUZZ_REQUIRE(request.starts_with(requestLine));
-  const std::string hostLine =
-      "\r\nHost: " + parts.host +
-      (parts.port == schemePort ? "" : ":" + std::to_string(parts.port)) +
-      "\r\n";
-  FUZZ_REQUIRE(request.find(hostLine) != std::string::npos);
+  FUZZ_REQUIRE(request.starts_with("GET /" + parts.path + " HTTP/1.1\r\n"));
+  FUZZ_REQUIRE(request.find("\r\nHost: " + HostAndPort(parts) + "\r\n") !=
+               std::string::npos);
+
+  // Written out again as the request names it, the URL splits the same:
+  // encoding what is encoded already changes nothing.
+  UrlParts again;
+  FUZZ_REQUIRE(SplitUrl((parts.tls ? "https://" : "http://") +
+                            HostAndPort(parts) + "/" + parts.path,
+                        again));
+  FUZZ_REQUIRE(again.host == parts.host && again.port == parts.port &&
+               again.path == parts.path && again.tls == parts.tls);
+
+  // A redirect target never carries a fragment.
+  if (lineEnd != std::string::npos) {
+    const std::string target =
+        ResolveReference(TrimmedUrl(url), input.substr(lineEnd + 1));
+    FUZZ_REQUIRE(target.find('#') == std::string::npos);
+  }
   return 0;
 }

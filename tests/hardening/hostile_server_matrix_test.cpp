@@ -21,6 +21,7 @@
 #include "tests/hardening/allocation_meter.h"
 #include "tests/hardening/answers.h"
 #include "tests/hardening/check_outcome.h"
+#include "tests/hardening/matrix_rows.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
 
@@ -38,8 +39,6 @@ using test_server::Step;
 // returns well before the first such wait could end; one whose time follows
 // the data (a trickle, a gigabyte) waits out none but may take any time.
 enum class Wait { kNone, kOneTenSecondWait, kDataBound };
-constexpr double kShortestTenSecondWait = 9.0;
-constexpr double kLongestTenSecondWait = 10.5;
 
 // The heap a download may hold at most, whatever the server sends: the head
 // up to its limit with the read that completes it, the buffer that gathers
@@ -265,11 +264,6 @@ class RowServer {
   test_server::ScriptedServer server_;
 };
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
 class HostileServer : public ::testing::TestWithParam<Row> {
  protected:
   void SetUp() override { ASSERT_EQ(StartNetwork(), 1); }
@@ -338,25 +332,11 @@ TEST_P(HostileServer, GetsItsOneDefinedResult) {
       checkSeconds);
 }
 
-std::vector<Row> RowsThat(bool slow) {
-  std::vector<Row> rows;
-  for (const Row& row : Matrix()) {
-    if ((row.wait != Wait::kNone) == slow) {
-      rows.push_back(row);
-    }
-  }
-  return rows;
-}
-
-std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-  return info.param.name;
-}
-
-// Rows that wait out a time-out or follow a slow or huge stream are a suite
-// of their own, so that the build can label them slow.
 INSTANTIATE_TEST_SUITE_P(Quick, HostileServer,
-                         ::testing::ValuesIn(RowsThat(false)), RowName);
+                         ::testing::ValuesIn(RowsThat(Matrix(), false)),
+                         RowName<Row>);
 INSTANTIATE_TEST_SUITE_P(Slow, HostileServer,
-                         ::testing::ValuesIn(RowsThat(true)), RowName);
+                         ::testing::ValuesIn(RowsThat(Matrix(), true)),
+                         RowName<Row>);
 
 }  // namespace

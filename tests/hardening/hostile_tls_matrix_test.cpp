@@ -19,6 +19,7 @@
 #include "data/tables.h"
 #include "tests/hardening/answers.h"
 #include "tests/hardening/check_outcome.h"
+#include "tests/hardening/matrix_rows.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_environment.h"
@@ -42,8 +43,6 @@ using test_server::TlsVersion;
 // the plain server first waits seconds of its own for a request that
 // never ends (a TLS hello), so that row runs with the slow ones.
 enum class Wait { kNone, kServersOwn, kOneTenSecondWait };
-constexpr double kShortestTenSecondWait = 9.0;
-constexpr double kLongestTenSecondWait = 10.5;
 
 const std::string kVersionFile =
     "102\r\nhttps://example.invalid/setup.exe\r\nNONE\r\n";
@@ -292,11 +291,6 @@ class RowServers {
   std::string hostileUrl_;
 };
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
 class HostileTls : public ::testing::TestWithParam<Row> {
  protected:
   void SetUp() override {
@@ -352,24 +346,12 @@ TEST_P(HostileTls, GetsItsOneDefinedResult) {
       checkEnd == kFoundUpdate ? "update" : std::to_string(checkEnd).c_str());
 }
 
-std::vector<Row> RowsThat(bool slow) {
-  std::vector<Row> rows;
-  for (const Row& row : Matrix()) {
-    if ((row.wait != Wait::kNone) == slow) {
-      rows.push_back(row);
-    }
-  }
-  return rows;
-}
-
-std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-  return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Quick, HostileTls,
-                         ::testing::ValuesIn(RowsThat(false)), RowName);
-INSTANTIATE_TEST_SUITE_P(Slow, HostileTls, ::testing::ValuesIn(RowsThat(true)),
-                         RowName);
+                         ::testing::ValuesIn(RowsThat(Matrix(), false)),
+                         RowName<Row>);
+INSTANTIATE_TEST_SUITE_P(Slow, HostileTls,
+                         ::testing::ValuesIn(RowsThat(Matrix(), true)),
+                         RowName<Row>);
 
 // What goes over the wire: the request as over plain HTTP, the host name as
 // SNI and none for an address literal, the Host line without the default
