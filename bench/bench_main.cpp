@@ -5,7 +5,9 @@
 //   - throughput of both for a 64 MiB body with a content length, chunked,
 //     and delimited by the end of sending;
 //   - peak resident memory of quorvel-fetch for a 1 MiB and a 64 MiB body;
-// then the time of a whole RunUpdateCheck in muted mode beyond its pauses.
+// then the time of a whole RunUpdateCheck in muted mode beyond its pauses,
+// and of the same check through a name of two addresses whose first never
+// answers, beside one whose first is live (two_address_names.cpp).
 // Linux only: it starts processes with posix_spawn and reads their rusage.
 #include <spawn.h>
 #include <sys/resource.h>
@@ -21,6 +23,7 @@
 
 #include "check/update_check.h"
 #include "data/tables.h"
+#include "tests/platform/loopback_listener.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_environment.h"
@@ -134,14 +137,16 @@ void ServeBodies(ScriptedServer& server) {
   }
 }
 
-double CheckSeconds(ScriptedServer& server, bool withChangeLog) {
+// host: how the URLs name the server.
+double CheckSeconds(ScriptedServer& server, bool withChangeLog,
+                    const std::string& host = "127.0.0.1") {
   std::vector<double> seconds;
   for (int i = 0; i < kCheckRuns; ++i) {
     ResetTables();
     ModeParameter = "muted";
-    LocalVersionInfo = {"Bench", "101", server.Url("/version.txt"), ""};
+    LocalVersionInfo = {"Bench", "101", server.Url("/version.txt", host), ""};
     const std::string changeLog =
-        withChangeLog ? server.Url("/changes.txt") : "NONE";
+        withChangeLog ? server.Url("/changes.txt", host) : "NONE";
     const std::string version =
         "102\r\nhttp://example.com/setup.exe\r\n" + changeLog + "\r\n";
     server.Answer(
@@ -235,5 +240,29 @@ int main(int argc, char** argv) {
               (withoutLog - 6 * kPauseSeconds) * 1e3, withoutLog * 1e3);
   std::printf("  with change log    %.1f ms (total %.1f ms, 9 pauses)\n",
               (withLog - 9 * kPauseSeconds) * 1e3, withLog * 1e3);
+
+  // ::1 at the server's port never answers; 127.0.0.1 there is the server.
+  const test_listener::DeadListener dead(AF_INET6, server.Port());
+  if (!dead.Ok()) {
+    std::printf(
+        "no dead address on ::1 here: the Happy Eyeballs figures "
+        "are left out\n");
+    return 0;
+  }
+  std::printf(
+      "RunUpdateCheck, muted, median of %d, through a name of two addresses "
+      "(::1 never answers, 127.0.0.1 serves); each download connects anew:\n",
+      kCheckRuns);
+  for (const bool changeLog : {false, true}) {
+    const double liveFirst =
+        CheckSeconds(server, changeLog, "live-first.invalid");
+    const double deadFirst =
+        CheckSeconds(server, changeLog, "dead-first.invalid");
+    std::printf("  %-45s live first %.1f ms, dead first %.1f ms, %+.1f ms\n",
+                changeLog ? "version file and change log (2 connections):"
+                          : "version file alone (1 connection):",
+                liveFirst * 1e3, deadFirst * 1e3,
+                (deadFirst - liveFirst) * 1e3);
+  }
   return 0;
 }

@@ -173,11 +173,10 @@ FetchEnd OpenTunnel(platform::Connection* connection, const UrlParts& parts,
              : FetchEnd::kProxyRefused;
 }
 
-// Opens the route to parts' server and starts TLS where the URL asks for
-// it, the handshake within headDeadline.
+// Opens the route to parts' server: a connection, and through a proxy the
+// tunnel an https URL needs.
 FetchEnd OpenRoute(std::string_view url, const UrlParts& parts,
-                   const Deadlines& deadlines, std::int64_t headDeadline,
-                   Route& route, Fetched& fetched) {
+                   const Deadlines& deadlines, Route& route, Fetched& fetched) {
   const std::string proxyUrl = ProxyFor(url, parts);
   fetched.viaProxy = !proxyUrl.empty();
   if (!fetched.viaProxy) {
@@ -197,15 +196,8 @@ FetchEnd OpenRoute(std::string_view url, const UrlParts& parts,
     return FetchEnd::kNoConnection;
   }
   if (fetched.viaProxy && parts.tls) {
-    const FetchEnd tunnel = OpenTunnel(
-        route.connection, parts, route.proxyAuthorization, deadlines, fetched);
-    if (tunnel != FetchEnd::kDone) {
-      return tunnel;
-    }
-  }
-  if (parts.tls &&
-      !platform::StartTls(route.connection, parts.host, headDeadline)) {
-    return FetchEnd::kTlsRefused;
+    return OpenTunnel(route.connection, parts, route.proxyAuthorization,
+                      deadlines, fetched);
   }
   return FetchEnd::kDone;
 }
@@ -271,10 +263,14 @@ FetchEnd FetchHop(std::string_view url, BodySink& sink,
   if (!SplitUrl(url, parts)) {
     return FetchEnd::kBadUrl;
   }
+  Route route;
+  FetchEnd end = OpenRoute(url, parts, deadlines, route, fetched);
   // The handshake counts against the wait for the head.
   const std::int64_t headDeadline = deadlines.Wait();
-  Route route;
-  FetchEnd end = OpenRoute(url, parts, deadlines, headDeadline, route, fetched);
+  if (end == FetchEnd::kDone && parts.tls &&
+      !platform::StartTls(route.connection, parts.host, headDeadline)) {
+    end = FetchEnd::kTlsRefused;
+  }
   if (end == FetchEnd::kDone) {
     end = FetchOverRoute(route, parts, sink, mostBodyBytes, deadlines,
                          headDeadline, fetched, redirect);

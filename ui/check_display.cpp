@@ -1,5 +1,8 @@
 #include "ui/check_display.h"
 
+#include <cstddef>
+#include <string>
+
 #include "check/check_report.h"
 
 #include "data/run_mode.h"
@@ -59,20 +62,17 @@ const ControlLayout kChangeLogControls[] = {
 };
 // clang-format on
 
-void AppendToControlText(int control, const std::string& text) {
-  platform::SetControlText(control, platform::ControlText(control) + text);
-}
-
 // Lines 0 to ChangeLogCount - 1, one line feed between each two; with a count
-// of 0 the first slot alone.
+// of 0 the first slot alone. Set once, whole: a text box redrawn after every
+// line costs time on each toolkit.
 void FillChangeLogText() {
-  int count = ChangeLogCount;
-  int i = 0;
-  while (i < count - 1) {
-    AppendToControlText(kChangeLogText, ChangeLog[i] + "\n");
-    ++i;
+  const int count = ChangeLogCount;
+  std::string text = ChangeLog[0];
+  for (int i = 1; i < count; ++i) {
+    text += '\n';
+    text += ChangeLog[static_cast<std::size_t>(i)];
   }
-  AppendToControlText(kChangeLogText, ChangeLog[i]);
+  platform::SetControlText(kChangeLogText, text);
 }
 
 // Grows the window about the display's middle and moves the buttons down.

@@ -1,6 +1,6 @@
 // TCP connections over the BSD socket calls, and the waits on them. The
 // descriptors are non-blocking throughout: every wait is a poll bounded by
-// its deadline.
+// its deadline. Every address of a name is raced (happy_eyeballs.h).
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,46 +8,117 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/happy_eyeballs.h"
 #include "platform/posix/connection.h"
 
 namespace platform {
 namespace {
 
-// The longest single poll: the deadline counts whole seconds of the
-// monotonic clock, which a poll cannot wait on directly.
-constexpr int kLookMilliseconds = 100;
-
 bool DeadlinePassed(std::int64_t deadline) {
   return MonotonicSeconds() >= deadline;
 }
 
-// A non-blocking connect to one address, finished within deadline.
-int ConnectToAddress(const addrinfo& address, std::int64_t deadline) {
-  const int descriptor =
-      ::socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK,
-               address.ai_protocol);
-  if (descriptor < 0) {
-    return -1;
-  }
-  if (connect(descriptor, address.ai_addr, address.ai_addrlen) == 0) {
-    return descriptor;
-  }
-  if (errno == EINPROGRESS &&
-      WaitForDescriptor(descriptor, POLLOUT, deadline) == Readiness::kReady) {
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
-        error == 0) {
-      return descriptor;
+// The attempts of one OpenConnection: a non-blocking socket for each
+// address begun, until the race is over.
+class Attempts {
+ public:
+  Attempts(const std::vector<SocketAddress>& addresses, std::int64_t deadline)
+      : addresses_(addresses),
+        descriptors_(addresses.size(), -1),
+        deadline_(deadline) {}
+  ~Attempts() {
+    for (const int descriptor : descriptors_) {
+      if (descriptor >= 0) {
+        close(descriptor);
+      }
     }
   }
-  close(descriptor);
-  return -1;
-}
+  Attempts(const Attempts&) = delete;
+  Attempts& operator=(const Attempts&) = delete;
+
+  // The winner's descriptor, kept from the closing of the others.
+  int Take(std::size_t index) { return std::exchange(descriptors_[index], -1); }
+
+  std::int64_t Milliseconds() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  bool DeadlinePassed() const { return platform::DeadlinePassed(deadline_); }
+
+  AttemptEnd Begin(std::size_t index) {
+    const SocketAddress& address = addresses_[index];
+    const int descriptor =
+        ::socket(address.storage.ss_family,
+                 SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0) {
+      return AttemptEnd::kFailed;
+    }
+    descriptors_[index] = descriptor;
+    if (connect(descriptor, reinterpret_cast<const sockaddr*>(&address.storage),
+                address.length) == 0) {
+      return AttemptEnd::kConnected;
+    }
+    if (errno == EINPROGRESS) {
+      return AttemptEnd::kPending;
+    }
+    Drop(index);
+    return AttemptEnd::kFailed;
+  }
+
+  // One poll over every pending attempt.
+  template <typename Ended>
+  void Wait(std::int64_t milliseconds, Ended ended) {
+    std::vector<pollfd> watched;
+    std::vector<std::size_t> indexes;
+    for (std::size_t index = 0; index < descriptors_.size(); ++index) {
+      if (descriptors_[index] >= 0) {
+        watched.push_back({descriptors_[index], POLLOUT, 0});
+        indexes.push_back(index);
+      }
+    }
+    if (poll(watched.data(), watched.size(), static_cast<int>(milliseconds)) <=
+        0) {
+      return;
+    }
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+      if (watched[i].revents == 0) {
+        continue;
+      }
+      // Writable once the handshake is done; SO_ERROR tells success from a
+      // refusal or an unreachable network.
+      int error = 0;
+      socklen_t length = sizeof error;
+      const bool connected = getsockopt(watched[i].fd, SOL_SOCKET, SO_ERROR,
+                                        &error, &length) == 0 &&
+                             error == 0;
+      if (!connected) {
+        Drop(indexes[i]);
+      }
+      ended(indexes[i], connected);
+    }
+  }
+
+ private:
+  void Drop(std::size_t index) {
+    close(descriptors_[index]);
+    descriptors_[index] = -1;
+  }
+
+  const std::vector<SocketAddress>& addresses_;
+  std::vector<int> descriptors_;  // -1: not begun, or failed
+  std::int64_t deadline_;
+};
 
 // 255.255.255.255 is what an unreadable dotted address used to stand for:
 // never a server.
@@ -73,7 +144,7 @@ Readiness WaitForDescriptor(int descriptor, short events,
     pollfd watched{};
     watched.fd = descriptor;
     watched.events = events;
-    const int ready = poll(&watched, 1, kLookMilliseconds);
+    const int ready = poll(&watched, 1, kDeadlineLookMilliseconds);
     if (ready > 0) {
       // An error or hang-up shows as ready too: the call that follows
       // reports it at once.
@@ -86,26 +157,36 @@ Readiness WaitForDescriptor(int descriptor, short events,
   return Readiness::kTimedOut;
 }
 
+Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
+                                std::int64_t deadline) {
+  Attempts attempts(addresses, deadline);
+  const std::optional<std::size_t> winner =
+      RaceAttempts(addresses.size(), attempts);
+  return winner ? new Connection{attempts.Take(*winner)} : nullptr;
+}
+
 Connection* OpenConnection(const std::string& host, std::uint16_t port,
                            std::int64_t deadline) {
   addrinfo hints{};
-  hints.ai_family = AF_INET;
+  hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
   if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) {
     return nullptr;
   }
-  int descriptor = -1;
-  for (const addrinfo* address = found;
-       address != nullptr && descriptor < 0 && !DeadlinePassed(deadline);
+  std::vector<SocketAddress> addresses;
+  for (const addrinfo* address = found; address != nullptr;
        address = address->ai_next) {
-    if (!IsBroadcast(*address)) {
-      descriptor = ConnectToAddress(*address, deadline);
+    if (!IsBroadcast(*address) &&
+        address->ai_addrlen <= sizeof(sockaddr_storage)) {
+      SocketAddress& copy = addresses.emplace_back();
+      std::memcpy(&copy.storage, address->ai_addr, address->ai_addrlen);
+      copy.length = address->ai_addrlen;
     }
   }
   freeaddrinfo(found);
-  return descriptor < 0 ? nullptr : new Connection{descriptor};
+  return ConnectToAnyAddress(addresses, deadline);
 }
 
 long SendSomeBytes(Connection* connection, const char* bytes,

@@ -1,9 +1,14 @@
-// TCP connections over Winsock 2: name look-up, a connect bounded by its
-// deadline, and the non-blocking sends and receives; TLS, when started,
-// sits on top (tls.cpp).
+// TCP connections over Winsock 2: name look-up, every address raced by
+// Happy Eyeballs (happy_eyeballs.h) within the deadline, and the
+// non-blocking sends and receives; TLS, when started, sits on top (tls.cpp).
 #include <climits>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/happy_eyeballs.h"
 #include "platform/platform.h"
 #include "platform/win32/connection.h"
 #include "platform/win32/win32_api.h"
@@ -16,7 +21,7 @@ namespace {
 bool socketsStarted = false;
 
 // The longest single wait between two looks at the clock.
-constexpr long kLookMicroseconds = 100 * 1000;
+constexpr long kLookMicroseconds = kDeadlineLookMilliseconds * 1000;
 
 int ClampedCount(std::size_t count) {
   return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX
@@ -27,32 +32,111 @@ bool DeadlinePassed(std::int64_t deadline) {
   return MonotonicSeconds() >= deadline;
 }
 
-// A connected non-blocking socket to one address, or INVALID_SOCKET.
-SOCKET ConnectToAddress(const addrinfo& address, std::int64_t deadline) {
-  const SOCKET socket =
-      ::socket(address.ai_family, address.ai_socktype, address.ai_protocol);
-  if (socket == INVALID_SOCKET) {
-    return INVALID_SOCKET;
+// The attempts of one OpenConnection: a non-blocking socket for each
+// address begun, until the race is over.
+class Attempts {
+ public:
+  Attempts(const std::vector<win32::SocketAddress>& addresses,
+           std::int64_t deadline)
+      : addresses_(addresses),
+        sockets_(addresses.size(), INVALID_SOCKET),
+        deadline_(deadline) {}
+  ~Attempts() {
+    for (const SOCKET socket : sockets_) {
+      if (socket != INVALID_SOCKET) {
+        closesocket(socket);
+      }
+    }
   }
-  u_long nonBlocking = 1;
-  bool connected = ioctlsocket(socket, FIONBIO, &nonBlocking) == 0 &&
-                   connect(socket, address.ai_addr,
-                           static_cast<int>(address.ai_addrlen)) == 0;
-  if (!connected && WSAGetLastError() == WSAEWOULDBLOCK &&
-      win32::WaitForSocket(socket, true, deadline) ==
-          win32::SocketWait::kReady) {
-    int error = 0;
-    int length = sizeof error;
-    connected = getsockopt(socket, SOL_SOCKET, SO_ERROR,
-                           reinterpret_cast<char*>(&error), &length) == 0 &&
-                error == 0;
+  Attempts(const Attempts&) = delete;
+  Attempts& operator=(const Attempts&) = delete;
+
+  // The winner's socket, kept from the closing of the others.
+  SOCKET Take(std::size_t index) {
+    return std::exchange(sockets_[index], INVALID_SOCKET);
   }
-  if (!connected) {
-    closesocket(socket);
-    return INVALID_SOCKET;
+
+  // The stagger needs a finer clock than MonotonicSeconds().
+  std::int64_t Milliseconds() const {
+    return static_cast<std::int64_t>(GetTickCount64());
   }
-  return socket;
-}
+
+  bool DeadlinePassed() const { return platform::DeadlinePassed(deadline_); }
+
+  AttemptEnd Begin(std::size_t index) {
+    const win32::SocketAddress& address = addresses_[index];
+    const SOCKET socket =
+        ::socket(address.storage.ss_family, SOCK_STREAM, IPPROTO_TCP);
+    if (socket == INVALID_SOCKET) {
+      return AttemptEnd::kFailed;
+    }
+    sockets_[index] = socket;
+    u_long nonBlocking = 1;
+    if (ioctlsocket(socket, FIONBIO, &nonBlocking) != 0) {
+      Drop(index);
+      return AttemptEnd::kFailed;
+    }
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&address.storage),
+                address.length) == 0) {
+      return AttemptEnd::kConnected;
+    }
+    if (WSAGetLastError() == WSAEWOULDBLOCK) {
+      return AttemptEnd::kPending;
+    }
+    Drop(index);
+    return AttemptEnd::kFailed;
+  }
+
+  // One select over every pending attempt: a connect that succeeded shows
+  // in the write set, one that failed only in the exception set. One
+  // attempt begins each 250 ms of the caller's 10 seconds at most, well
+  // within FD_SETSIZE.
+  template <typename Ended>
+  void Wait(std::int64_t milliseconds, Ended ended) {
+    fd_set connected;
+    fd_set failed;
+    FD_ZERO(&connected);
+    FD_ZERO(&failed);
+    for (const SOCKET socket : sockets_) {
+      if (socket != INVALID_SOCKET) {
+        FD_SET(socket, &connected);
+        FD_SET(socket, &failed);
+      }
+    }
+    if (connected.fd_count == 0) {
+      // select refuses empty sets; nothing is pending but the next start.
+      Sleep(static_cast<DWORD>(milliseconds));
+      return;
+    }
+    timeval look{0, static_cast<long>(milliseconds * 1000)};
+    // The first argument is ignored by Winsock.
+    if (select(0, nullptr, &connected, &failed, &look) <= 0) {
+      return;
+    }
+    for (std::size_t index = 0; index < sockets_.size(); ++index) {
+      const SOCKET socket = sockets_[index];
+      if (socket == INVALID_SOCKET) {
+        continue;
+      }
+      if (FD_ISSET(socket, &failed)) {
+        Drop(index);
+        ended(index, false);
+      } else if (FD_ISSET(socket, &connected)) {
+        ended(index, true);
+      }
+    }
+  }
+
+ private:
+  void Drop(std::size_t index) {
+    closesocket(sockets_[index]);
+    sockets_[index] = INVALID_SOCKET;
+  }
+
+  const std::vector<win32::SocketAddress>& addresses_;
+  std::vector<SOCKET> sockets_;  // INVALID_SOCKET: not begun, or failed
+  std::int64_t deadline_;
+};
 
 Received ReceivePlain(SOCKET socket, char* buffer, std::size_t most,
                       std::int64_t deadline) {
@@ -151,6 +235,23 @@ void EndSockets() {
   }
 }
 
+namespace win32 {
+
+Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
+                                std::int64_t deadline) {
+  Attempts attempts(addresses, deadline);
+  const std::optional<std::size_t> winner =
+      RaceAttempts(addresses.size(), attempts);
+  if (!winner) {
+    return nullptr;
+  }
+  Connection* connection = new Connection;
+  connection->socket = attempts.Take(*winner);
+  return connection;
+}
+
+}  // namespace win32
+
 Connection* OpenConnection(const std::string& host, std::uint16_t port,
                            std::int64_t deadline) {
   // An empty name would make getaddrinfo answer with this machine's own
@@ -159,7 +260,7 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
     return nullptr;
   }
   addrinfo hints{};
-  hints.ai_family = AF_INET;
+  hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
@@ -167,21 +268,17 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
       0) {
     return nullptr;
   }
-  // Every address in the order the look-up gives them, until one answers.
-  SOCKET socket = INVALID_SOCKET;
-  for (const addrinfo* address = found;
-       address != nullptr && socket == INVALID_SOCKET &&
-       !DeadlinePassed(deadline);
+  std::vector<win32::SocketAddress> addresses;
+  for (const addrinfo* address = found; address != nullptr;
        address = address->ai_next) {
-    socket = ConnectToAddress(*address, deadline);
+    if (address->ai_addrlen <= sizeof(sockaddr_storage)) {
+      win32::SocketAddress& copy = addresses.emplace_back();
+      std::memcpy(&copy.storage, address->ai_addr, address->ai_addrlen);
+      copy.length = static_cast<int>(address->ai_addrlen);
+    }
   }
   freeaddrinfo(found);
-  if (socket == INVALID_SOCKET) {
-    return nullptr;
-  }
-  Connection* connection = new Connection;
-  connection->socket = socket;
-  return connection;
+  return win32::ConnectToAnyAddress(addresses, deadline);
 }
 
 long SendSomeBytes(Connection* connection, const char* bytes,

@@ -157,6 +157,7 @@ TEST_F(CheckScenarioTest, ResultViewGrowsTheWindowAboutTheDisplaysMiddle) {
     const char* changeLog;  // nullptr: "NONE"
     const char* window;
     std::vector<std::string> rows;
+    const char* latest = "102";  // the version file's first line
   };
   const ResultCase cases[] = {
       {"no change log",
@@ -171,6 +172,16 @@ TEST_F(CheckScenarioTest, ResultViewGrowsTheWindowAboutTheDisplaysMiddle) {
        "first\r\nsecond\r\nthird\r\n",
        "Quorvel v.1.01 359 141 300 486 open enabled topmost normal",
        ResultRowsWithChangeLog("first\nsecond\nthird")},
+      // Files saved by an editor that starts them with a byte-order mark.
+      {"version file and change log with a byte-order mark",
+       {},
+       {1024, 768},
+       "\xEF\xBB\xBF"
+       "first\r\nsecond\r\nthird\r\n",
+       "Quorvel v.1.01 359 141 300 486 open enabled topmost normal",
+       ResultRowsWithChangeLog("first\nsecond\nthird"),
+       "\xEF\xBB\xBF"
+       "102"},
       {"1080 high, no change log",
        {},
        {1920, 1080},
@@ -205,7 +216,7 @@ TEST_F(CheckScenarioTest, ResultViewGrowsTheWindowAboutTheDisplaysMiddle) {
        ResultRows(164, 249)},
   };
   for (const ResultCase& test : cases) {
-    ServeVersionFile("102", test.changeLog ? ChangeLogUrl() : "NONE");
+    ServeVersionFile(test.latest, test.changeLog ? ChangeLogUrl() : "NONE");
     if (test.changeLog) server_.Answer("/changes.txt", Serving(test.changeLog));
     Scenario scenario = Against(test.arguments, {"click 6", "close 0"});
     scenario.screen = test.screen;

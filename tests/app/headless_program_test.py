@@ -3,9 +3,12 @@ JSON state records and exit codes. Usage: headless_program_test.py PROGRAM"""
 
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 PROGRAM = None
@@ -144,6 +147,49 @@ class HeadlessProgramTest(unittest.TestCase):
     def test_without_state_path_nothing_is_written(self):
         code, _, records = run(events="close 0\n", state=False)
         self.assertEqual((code, records), (0, []))
+
+
+class KilledMidDownloadTest(unittest.TestCase):
+    def test_leaves_nothing_in_the_temporary_directory(self):
+        """A check killed while its version file arrives leaves no file."""
+        listener = socket.create_server(("127.0.0.1", 0))
+        port = listener.getsockname()[1]
+        body_sent = threading.Event()
+
+        def serve():
+            connection, _ = listener.accept()
+            with connection:
+                connection.recv(4096)
+                # A body without an end: the download stays in its middle.
+                connection.sendall(b"HTTP/1.1 200 OK\r\n\r\n102\r\n" +
+                                   b"x" * 30000)
+                body_sent.set()
+                connection.recv(1)  # until the client is gone
+
+        server = threading.Thread(target=serve, daemon=True)
+        server.start()
+        with tempfile.TemporaryDirectory() as folder:
+            temporary = os.path.join(folder, "tmp")
+            os.mkdir(temporary)
+            with open(os.path.join(folder, "localversion.txt"), "wb") as f:
+                f.write(b"Product\n101\nhttp://127.0.0.1:%d/version.txt\n"
+                        % port)
+            env = {k: v for k, v in os.environ.items()
+                   if not k.startswith("QUORVEL_")}
+            env["tmp"] = temporary
+            process = subprocess.Popen([PROGRAM, "1"], cwd=folder, env=env,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                self.assertTrue(body_sent.wait(20))
+                time.sleep(0.3)  # the bytes are in the program's file now
+                process.kill()
+                process.wait(10)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+            self.assertEqual(os.listdir(temporary), [])
+        server.join(10)
+        listener.close()
 
 
 if __name__ == "__main__":

@@ -377,4 +377,42 @@ TEST_F(FetchTest, FetchUrlSaysWhyItEnded) {
   }
 }
 
+TEST(FetchFailureText, NamesTheUrlAndTheReason) {
+  const auto fetched = [](FetchEnd end, int status, const char* lastUrl,
+                          bool viaProxy) {
+    Fetched f;
+    f.end = end;
+    f.status = status;
+    f.lastUrl = lastUrl;
+    f.viaProxy = viaProxy;
+    return f;
+  };
+  const char* url = "http://h/v.txt";
+  const struct {
+    Fetched fetched;
+    std::int64_t most;
+    const char* line;
+  } cases[] = {
+      {fetched(FetchEnd::kStatusRefused, 404, url, false), kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: status 404"},
+      {fetched(FetchEnd::kStatusRefused, 407, url, true), kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: proxy refused: 407"},
+      {fetched(FetchEnd::kProxyRefused, 403, "https://h/v.txt", true),
+       kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt (last tried "
+       "https://h/v.txt): proxy refused: 403"},
+      {fetched(FetchEnd::kBodyTooLarge, 200, url, false), 1024 * 1024,
+       "quorvel: download failed: http://h/v.txt: body over 1 MiB"},
+      {fetched(FetchEnd::kBodyTooLarge, 200, url, false), 64 * 1024,
+       "quorvel: download failed: http://h/v.txt: body over 64 KiB"},
+      {fetched(FetchEnd::kTooSlow, 200, url, false), kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: not done within 60 s"},
+      {fetched(FetchEnd::kTooManyRedirects, 302, url, false), kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: more than 5 redirects"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FetchFailureText(url, c.fetched, c.most), c.line);
+  }
+}
+
 }  // namespace

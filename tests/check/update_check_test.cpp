@@ -166,4 +166,20 @@ TEST_F(UpdateCheckTest, FailsWhenTheTemporaryDirectoryIsMissing) {
   EXPECT_TRUE(server_.Requests().empty());
 }
 
+#ifndef _WIN32
+// On Linux the line goes to standard error (on Windows to the debugger).
+TEST_F(UpdateCheckTest, SaysWhyADownloadFailedInOneLine) {
+  server_.Answer(
+      "/version.txt",
+      {test_server::Send("HTTP/1.1 302 Found\r\nLocation: "
+                         "/moved.txt\r\nContent-Length: 0\r\n\r\n")});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunUpdateCheck(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "quorvel: download failed: " + server_.Url("/version.txt") +
+                " (last tried " + server_.Url("/moved.txt") +
+                "): status 404\n");
+}
+#endif
+
 }  // namespace

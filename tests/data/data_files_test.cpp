@@ -25,7 +25,10 @@ class DataFiles : public ::testing::Test {
 };
 
 TEST_F(DataFiles, LanguageFileFillsTableAndCountsLines) {
-  WriteBytes(LanguagePath("German"), "Fehler\r\n\r\nZeile 2 \r\nletzte");
+  // Saved by an editor that starts UTF-8 files with a byte-order mark.
+  WriteBytes(LanguagePath("German"),
+             "\xEF\xBB\xBF"
+             "Fehler\r\n\r\nZeile 2 \r\nletzte");
   LanguageName = "German";
   LoadLanguageFile();
   EXPECT_EQ(LanguageTable[0], "Fehler");
@@ -74,7 +77,7 @@ TEST_F(DataFiles, LocalVersionFileLoads) {
              "\xEF\xBB\xBFMy Product\r\n101\r\nhttp://example.org/v.txt\r\n"
              "spare\r\nignored\r\n");
   EXPECT_EQ(LoadLocalVersionFile(), 1);
-  EXPECT_EQ(LocalVersionInfo[0], "\xEF\xBB\xBFMy Product");
+  EXPECT_EQ(LocalVersionInfo[0], "My Product");
   EXPECT_EQ(LocalVersionInfo[1], "101");
   EXPECT_EQ(LocalVersionInfo[2], "http://example.org/v.txt");
   EXPECT_EQ(LocalVersionInfo[3], "spare");

@@ -36,9 +36,36 @@ const SplitCase kSplitCases[] = {
     {"NUL ends a line", "a\0b"s, {"a", "b"}},
     {"NUL as the last byte", "a\0"s, {"a"}},
     {"CR then NUL", "a\r\0b"s, {"a", "", "b"}},
-    {"byte-order mark kept",
-     "\xEF\xBB\xBFName\r\n101",
-     {"\xEF\xBB\xBFName", "101"}},
+    {"byte-order mark skipped", "\xEF\xBB\xBFName\r\n101", {"Name", "101"}},
+    {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+    {"byte-order mark, then a line end", "\xEF\xBB\xBF\r\n", {""}},
+    {"second mark kept", "\xEF\xBB\xBF\xEF\xBB\xBFName", {"\xEF\xBB\xBFName"}},
+    {"mark after the start kept", "a\n\xEF\xBB\xBF\n", {"a", "\xEF\xBB\xBF"}},
+    {"mark after a stray first byte kept",
+     "\xEF\xEF\xBB\xBF\n",
+     {"\xEF\xEF\xBB\xBF"}},
+    {"partial mark kept", "\xEF\xBBName", {"\xEF\xBBName"}},
+    {"partial mark ended by a line end", "\xEF\xBB\nx", {"\xEF\xBB", "x"}},
+    {"partial mark ended by NUL", "\xEF\0"s, {"\xEF"}},
+    {"partial mark at the end of the file", "\xEF\xBB", {"\xEF\xBB"}},
+    {"line of 4,095 bytes kept",
+     std::string(4095, 'a') + "\n",
+     {std::string(4095, 'a')}},
+    {"line of 4,096 bytes kept",
+     std::string(4096, 'a') + "\n",
+     {std::string(4096, 'a')}},
+    {"line of 4,097 bytes keeps 4,096",
+     std::string(4096, 'a') + "z\nb",
+     {std::string(4096, 'a'), "b"}},
+    {"cut line's rest dropped up to its CR LF",
+     std::string(4096, 'a') + std::string(5000, 'z') + "\r\n\nb",
+     {std::string(4096, 'a'), "", "b"}},
+    {"mark does not count towards the 4,096",
+     "\xEF\xBB\xBF" + std::string(4096, 'a') + "z",
+     {std::string(4096, 'a')}},
+    {"last line without ending cut",
+     std::string(4100, 'a'),
+     {std::string(4096, 'a')}},
     {"blanks and tabs kept", " a \t\n\tb ", {" a \t", "\tb "}},
     {"high bytes kept", "\xE4\xFF\x80\n", {"\xE4\xFF\x80"}},
 };
@@ -73,18 +100,17 @@ TEST(LineReading, FileGivesTheSameLinesAsBytes) {
   }
 }
 
-// Lines longer than any read buffer, and a CR LF split across two reads.
-TEST(LineReading, LongLinesAcrossReadsHaveNoLimit) {
+// A CR LF split across two reads of the file, and lines longer than a read.
+TEST(LineReading, LongLinesAcrossReadsAreCut) {
   ScratchDirectory scratch;
-  const std::string longLine(100000, 'x');
-  const std::string bufferEdge(8191, 'y');
-  WriteBytes("long.txt", longLine + "\n" + bufferEdge + "\r\nb");
+  WriteBytes("long.txt", std::string(8191, 'y') + "\r\n" +
+                             std::string(100000, 'x') + "\nb");
   std::array<std::string, 4> table;
   std::int32_t counter = 0;
   ASSERT_TRUE(ReadTextFileIntoTable("long.txt", table, counter));
   ASSERT_EQ(counter, 3);
-  EXPECT_EQ(table[0], longLine);
-  EXPECT_EQ(table[1], bufferEdge);
+  EXPECT_EQ(table[0], std::string(4096, 'y'));
+  EXPECT_EQ(table[1], std::string(4096, 'x'));
   EXPECT_EQ(table[2], "b");
 }
 

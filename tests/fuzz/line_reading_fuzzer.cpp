@@ -1,6 +1,8 @@
 // The text-line reading rule over any bytes: every table it fills keeps its
-// lines inside its slots, its counter equals the lines stored, and a file on
-// disk, a buffer in memory and the byte machine fed in pieces agree.
+// lines inside its slots, its counter equals the lines stored, no line keeps
+// more than 4,096 bytes, a byte-order mark before the bytes changes nothing,
+// and a file on disk, a buffer in memory and the byte machine fed in pieces
+// agree.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,16 +22,23 @@ namespace {
 constexpr std::size_t kGuardSlots = 2;
 const std::string kUntouched = "\x7f untouched";
 
+constexpr std::size_t kKeptLineBytes = 4096;
+const std::string kMark = "\xEF\xBB\xBF";
+
 // The lines of bytes by the rule, written independently of the code under
-// test: LF, CR, CR LF and NUL each end one line; a last line without ending
-// counts; nothing follows a final ending.
+// test: a byte-order mark that opens the bytes is not read; LF, CR, CR LF and
+// NUL each end one line; a last line without ending counts; nothing follows a
+// final ending; a line keeps its first 4,096 bytes.
 std::vector<std::string> ExpectedLines(std::string_view bytes) {
+  if (bytes.starts_with(kMark)) {
+    bytes.remove_prefix(kMark.size());
+  }
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     const char byte = bytes[at];
     if (byte == '\n' || byte == '\r' || byte == '\0') {
-      lines.push_back(line);
+      lines.push_back(line.substr(0, kKeptLineBytes));
       line.clear();
       if (byte == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
         ++at;
@@ -40,7 +49,7 @@ std::vector<std::string> ExpectedLines(std::string_view bytes) {
   }
   if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r' &&
       bytes.back() != '\0') {
-    lines.push_back(line);
+    lines.push_back(line.substr(0, kKeptLineBytes));
   }
   return lines;
 }
@@ -146,7 +155,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       TakeTextInPieces(input, 16, bytes);
   const std::vector<std::string> lines = ExpectedLines(bytes);
 
-  FUZZ_REQUIRE(MachineLines(pieces) == lines);
+  const std::vector<std::string> machineLines = MachineLines(pieces);
+  FUZZ_REQUIRE(machineLines == lines);
+  for (const std::string& line : machineLines) {
+    FUZZ_REQUIRE(line.size() <= kKeptLineBytes);
+  }
+
+  // A mark put before bytes that do not open with one changes nothing,
+  // wherever the mark itself is cut.
+  if (!bytes.starts_with(kMark)) {
+    const std::size_t markCut = static_cast<std::uint8_t>(smallStart) % 4;
+    std::vector<std::string_view> marked = {
+        std::string_view(kMark).substr(0, markCut),
+        std::string_view(kMark).substr(markCut)};
+    marked.insert(marked.end(), pieces.begin(), pieces.end());
+    FUZZ_REQUIRE(MachineLines(marked) == machineLines);
+  }
 
   const auto fromBytes = [&bytes](std::span<std::string> table, auto& counter) {
     ReadLinesFromBytes(bytes, table, counter);

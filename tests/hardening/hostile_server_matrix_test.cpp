@@ -38,7 +38,8 @@ using test_server::Step;
 // gives up after 9 to 10 s of the monotonic clock; one that waits out none
 // returns well before the first such wait could end; one whose time follows
 // the data (a trickle, a gigabyte) waits out none but may take any time.
-enum class Wait { kNone, kOneTenSecondWait, kDataBound };
+// kWholeFetch: the 60 s that bound a whole download, whatever trickles in.
+enum class Wait { kNone, kOneTenSecondWait, kDataBound, kWholeFetch };
 
 // The heap a download may hold at most, whatever the server sends: the head
 // up to its limit with the read that completes it, the buffer that gathers
@@ -50,6 +51,9 @@ constexpr std::size_t kMostDownloadHeap =
     kMostHeadBytes + kReadBlock + kWriteGatherBytes + kReadBlock + 16 * 1024;
 
 constexpr int kMebibyte = 1024 * 1024;
+// A whole download gives up after 59 to 60 s of the monotonic clock.
+constexpr double kShortestWholeFetch = 58.5;
+constexpr double kLongestWholeFetch = 61.0;
 const std::string kOk = "HTTP/1.1 200 OK\r\n";
 const std::string kChunked = kOk + "Transfer-Encoding: chunked\r\n\r\n";
 // A remote version file that names no change log: an update, no more.
@@ -74,6 +78,16 @@ Script ByteByByte(const std::string& answer, int pauseMilliseconds) {
   return script;
 }
 
+std::string HexSize(std::size_t size) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  do {
+    hex.insert(hex.begin(), kDigits[size % 16]);
+    size /= 16;
+  } while (size > 0);
+  return hex;
+}
+
 std::string Garbage(std::size_t size) {
   std::mt19937 bytes(7);
   std::string garbage;
@@ -81,6 +95,15 @@ std::string Garbage(std::size_t size) {
     garbage.push_back(static_cast<char>(bytes()));
   }
   return garbage;
+}
+
+// A body of exactly size bytes that begins with text, then lines of x.
+std::string PaddedTo(std::string text, std::size_t size) {
+  while (text.size() + 64 <= size) {
+    text += std::string(62, 'x') + "\r\n";
+  }
+  text += std::string(size - text.size(), 'x');
+  return text;
 }
 
 struct Row {
@@ -96,11 +119,15 @@ struct Row {
   Wait wait;
   int changeLogCount = 0;              // after a found update
   std::size_t firstChangeLogLine = 0;  // its length
+  std::size_t requests = 1;            // the download's, redirects included
+  bool silent = false;  // the hostile address drops every SYN; no server
 };
 
 std::vector<Row> Matrix() {
   const std::string hugeLine(10 * kMebibyte, 'x');
   const std::string manyLines = Lines(10000);
+  const std::string versionOf64KiB = PaddedTo(kVersionFile, 64 * 1024);
+  const std::string changeLogOf1MiB = PaddedTo("", kMebibyte);
   return {
       {"byte_at_a_time", false,
        [](const std::string&) {
@@ -223,14 +250,54 @@ std::vector<Row> Matrix() {
        [hugeLine](const std::string&) {
          return Script{Send(OkWithLength(hugeLine))};
        },
-       1, hugeLine, kFoundUpdate, Wait::kNone, 1, hugeLine.size()},
+       1, hugeLine, 5, Wait::kNone},
       {"redirect_to_the_same_address", false,
        [](const std::string& url) {
          return Script{Send(
              "HTTP/1.1 302 Found\r\nLocation: " + url + "\r\nContent-Length: " +
              std::to_string(kVersionFile.size()) + "\r\n\r\n" + kVersionFile)};
        },
-       1, kVersionFile, kFoundUpdate, Wait::kNone},
+       0, std::nullopt, 1, Wait::kNone, 0, 0, 6},
+      // A check takes a version file of up to 64 KiB and a change log of up
+      // to 1 MiB (decoded bytes); a download alone takes up to 1e9 bytes.
+      {"version_file_of_exactly_64_KiB_chunked", false,
+       [versionOf64KiB](const std::string&) {
+         Script script{Send(kChunked)};
+         for (std::size_t at = 0; at < versionOf64KiB.size(); at += 1000) {
+           const std::string chunk = versionOf64KiB.substr(at, 1000);
+           script.push_back(
+               Send(HexSize(chunk.size()) + "\r\n" + chunk + "\r\n"));
+         }
+         script.push_back(Send("0\r\n\r\n"));
+         return script;
+       },
+       1, versionOf64KiB, kFoundUpdate, Wait::kNone},
+      {"version_file_one_byte_over_64_KiB", false,
+       [versionOf64KiB](const std::string&) {
+         return Script{Send(OkWithLength(versionOf64KiB + "x"))};
+       },
+       1, versionOf64KiB + "x", 1, Wait::kNone},
+      {"change_log_of_exactly_1_MiB", true,
+       [changeLogOf1MiB](const std::string&) {
+         return Script{Send(OkWithLength(changeLogOf1MiB))};
+       },
+       1, changeLogOf1MiB, kFoundUpdate, Wait::kNone, 127, 62},
+      {"change_log_one_byte_over_1_MiB_until_close", true,
+       [changeLogOf1MiB](const std::string&) {
+         return Script{Send(kOk + "\r\n" + changeLogOf1MiB + "x")};
+       },
+       1, changeLogOf1MiB + "x", 5, Wait::kNone},
+      {"connection_never_accepted", false, nullptr, 0, std::nullopt, 1,
+       Wait::kOneTenSecondWait, 0, 0, 0, true},
+      {"trickle_of_a_byte_every_5_s", false,
+       [](const std::string&) {
+         Script script{Send(kOk + "Content-Length: 100\r\n\r\n")};
+         for (const Step& step : ByteByByte(std::string(30, 'x'), 5000)) {
+           script.push_back(step);
+         }
+         return script;
+       },
+       0, std::nullopt, 1, Wait::kWholeFetch},
   };
 }
 
@@ -242,26 +309,34 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 class RowServer {
  public:
   explicit RowServer(const Row& row) {
-    const std::string versionUrl = server_.Url("/version.txt");
-    const std::string changeLogUrl = server_.Url("/changes.txt");
+    const std::string silentBase =
+        "http://127.0.0.1:" + std::to_string(silent_.Port());
+    const std::string changeLogUrl = row.onChangeLog && row.silent
+                                         ? silentBase + "/changes.txt"
+                                         : server_.Url("/changes.txt");
+    versionUrl_ = !row.onChangeLog && row.silent ? silentBase + "/version.txt"
+                                                 : server_.Url("/version.txt");
+    hostileUrl_ = row.onChangeLog ? changeLogUrl : versionUrl_;
     if (row.onChangeLog) {
       server_.Answer(
           "/version.txt",
           {Send(OkWithLength("102\r\nhttp://example.invalid/setup.exe\r\n" +
                              changeLogUrl + "\r\n"))});
-      server_.Answer("/changes.txt", row.answer(changeLogUrl));
-    } else {
-      server_.Answer("/version.txt", row.answer(versionUrl));
+    }
+    if (!row.silent) {
+      server_.Answer(row.onChangeLog ? "/changes.txt" : "/version.txt",
+                     row.answer(hostileUrl_));
     }
   }
-  std::string VersionUrl() const { return server_.Url("/version.txt"); }
-  std::string HostileUrl(const Row& row) const {
-    return server_.Url(row.onChangeLog ? "/changes.txt" : "/version.txt");
-  }
+  const std::string& VersionUrl() const { return versionUrl_; }
+  const std::string& HostileUrl() const { return hostileUrl_; }
   std::size_t Requests() const { return server_.Requests().size(); }
 
  private:
   test_server::ScriptedServer server_;
+  test_server::SilentPort silent_;
+  std::string versionUrl_;
+  std::string hostileUrl_;
 };
 
 class HostileServer : public ::testing::TestWithParam<Row> {
@@ -281,13 +356,13 @@ TEST_P(HostileServer, GetsItsOneDefinedResult) {
   std::size_t heap = 0;
   {
     RowServer server(row);
-    const std::string url = server.HostileUrl(row);
+    const std::string url = server.HostileUrl();
     const auto start = std::chrono::steady_clock::now();
     StartAllocationMeter();
     result = FetchHttpFile(url.c_str(), target.string().c_str());
     heap = StopAllocationMeter();
     seconds = SecondsSince(start);
-    EXPECT_EQ(server.Requests(), 1u) << "a redirect is never followed";
+    EXPECT_EQ(server.Requests(), row.requests);
   }
   EXPECT_EQ(result, row.result);
   if (row.file) {
@@ -303,6 +378,9 @@ TEST_P(HostileServer, GetsItsOneDefinedResult) {
   } else if (row.wait == Wait::kOneTenSecondWait) {
     EXPECT_GE(seconds, kShortestTenSecondWait - 0.5);
     EXPECT_LE(seconds, kLongestTenSecondWait);
+  } else if (row.wait == Wait::kWholeFetch) {
+    EXPECT_GE(seconds, kShortestWholeFetch);
+    EXPECT_LE(seconds, kLongestWholeFetch);
   }
   EXPECT_LE(heap, kMostDownloadHeap);
   std::filesystem::remove_all(folder);

@@ -220,6 +220,19 @@ std::vector<Row> Matrix() {
        false,
        0,
        1},
+      // Redirects never lead from https down to plain http.
+      {"redirect_to_plain_http",
+       {.answer =
+            [](const std::string&) {
+              return Script{
+                  Send("HTTP/1.1 301 Moved Permanently\r\nLocation: "
+                       "http://localhost:1/version.txt\r\nContent-Length: "
+                       "0\r\n\r\n")};
+            }},
+       "localhost",
+       false,
+       0,
+       1},
       {"change_log_from_an_unknown_issuer",
        {.identity = &C::unknownIssuer},
        "localhost",

@@ -13,6 +13,10 @@ namespace {
 using Native = SOCKET;
 constexpr int kNoSignal = 0;
 void CloseNative(Native s) { closesocket(s); }
+void MakeNonBlocking(Native s) {
+  u_long nonBlocking = 1;
+  ioctlsocket(s, FIONBIO, &nonBlocking);
+}
 // Started once for the process, kept until its end.
 void StartSocketsLayer() {
   static const bool started = [] {
@@ -24,6 +28,7 @@ void StartSocketsLayer() {
 }  // namespace
 #else
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -32,6 +37,9 @@ namespace {
 using Native = int;
 constexpr int kNoSignal = MSG_NOSIGNAL;
 void CloseNative(Native s) { close(s); }
+void MakeNonBlocking(Native s) {
+  fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
+}
 void StartSocketsLayer() {}
 }  // namespace
 #endif
@@ -271,6 +279,30 @@ std::uint16_t UnusedPort() {
   const Native s = Listen(port, false);
   CloseNative(s);
   return port;
+}
+
+SilentPort::SilentPort() {
+  StartSocketsLayer();
+  const Native listener = Listen(port_, false);
+  listen(listener, 0);
+  sockets_.push_back(static_cast<std::intptr_t>(listener));
+  // A queue of length 0 holds one connection: two fill it with room to
+  // spare, whatever the system rounds the length to.
+  const sockaddr_in address = Loopback(port_);
+  for (int i = 0; i < 2; ++i) {
+    // Not waited for: the second one's SYN is dropped already.
+    const Native filler = socket(AF_INET, SOCK_STREAM, 0);
+    MakeNonBlocking(filler);
+    connect(filler, reinterpret_cast<const sockaddr*>(&address),
+            sizeof address);
+    sockets_.push_back(static_cast<std::intptr_t>(filler));
+  }
+}
+
+SilentPort::~SilentPort() {
+  for (const std::intptr_t s : sockets_) {
+    CloseNative(AsNative(s));
+  }
 }
 
 }  // namespace test_server

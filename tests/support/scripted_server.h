@@ -98,4 +98,21 @@ class ScriptedServer {
 // A port on 127.0.0.1 where nothing listens (connections are refused).
 std::uint16_t UnusedPort();
 
+// A port on 127.0.0.1 that never answers a connection: its listener's
+// queue is full and never taken from, so the system drops every further
+// SYN, as a firewall that drops would (Linux; elsewhere connections may be
+// refused instead).
+class SilentPort {
+ public:
+  SilentPort();
+  ~SilentPort();
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  std::vector<std::intptr_t> sockets_;  // the listener, then its fillers
+  std::uint16_t port_ = 0;
+};
+
 }  // namespace test_server

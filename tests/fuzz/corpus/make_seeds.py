@@ -35,6 +35,10 @@ write("line_reading", "bom-five-lines",
       "\xef\xbb\xbfProduct\n101\nhttp://example.com/v.txt\nspare\nextra\n" + "\0" * 5)
 write("line_reading", "mixed-endings",
       "line one\rline two\n\rafter lf cr\0after nul\r\n\r\nlast without end" + "\0" * 5)
+write("line_reading", "partial-mark",
+      "\xef\xbbProduct\n\xef\n\xef\xbb\xbf later mark\n" + "\0" * 5)
+write("line_reading", "line-over-4096",
+      "\xef\xbb\xbf" + "x" * 5000 + "\r\nnext\n" + "y" * 4096 + "\n" + "\0" * 5)
 write("line_reading", "change-log-300-lines",
       "".join(f"- change {n}\r\n" for n in range(300)) + "\0" * 5)
 
