@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -108,5 +111,38 @@ std::optional<std::size_t> RaceAttempts(std::size_t count, Io& io) {
   }
   return winner;
 }
+
+// RFC 8305's cache at its smallest: the address that last won for a name
+// goes first the next time, so that the second download of a check does not
+// wait on a dead first address again. Address is a backend's: a
+// sockaddr_storage `storage` (zeroed past its length) and its `length`.
+template <typename Address>
+class LastWinner {
+ public:
+  void PutFirst(const std::string& host,
+                std::vector<Address>& addresses) const {
+    if (host != host_) {
+      return;
+    }
+    const auto same = std::find_if(
+        addresses.begin(), addresses.end(), [this](const Address& address) {
+          return address.length == winner_.length &&
+                 std::memcmp(&address.storage, &winner_.storage,
+                             static_cast<std::size_t>(address.length)) == 0;
+        });
+    if (same != addresses.end()) {
+      std::rotate(addresses.begin(), same, same + 1);
+    }
+  }
+
+  void Remember(const std::string& host, const Address& winner) {
+    host_ = host;
+    winner_ = winner;
+  }
+
+ private:
+  std::string host_;
+  Address winner_{};
+};
 
 }  // namespace platform

@@ -186,7 +186,18 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
     }
   }
   freeaddrinfo(found);
-  return ConnectToAnyAddress(addresses, deadline);
+  static LastWinner<SocketAddress> lastWinner;
+  lastWinner.PutFirst(host, addresses);
+  Connection* connection = ConnectToAnyAddress(addresses, deadline);
+  SocketAddress peer;
+  peer.length = sizeof peer.storage;
+  if (connection != nullptr &&
+      getpeername(connection->descriptor,
+                  reinterpret_cast<sockaddr*>(&peer.storage),
+                  &peer.length) == 0) {
+    lastWinner.Remember(host, peer);
+  }
+  return connection;
 }
 
 long SendSomeBytes(Connection* connection, const char* bytes,

@@ -278,7 +278,18 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
     }
   }
   freeaddrinfo(found);
-  return win32::ConnectToAnyAddress(addresses, deadline);
+  static LastWinner<win32::SocketAddress> lastWinner;
+  lastWinner.PutFirst(host, addresses);
+  Connection* connection = win32::ConnectToAnyAddress(addresses, deadline);
+  win32::SocketAddress peer;
+  peer.length = sizeof peer.storage;
+  if (connection != nullptr &&
+      getpeername(connection->socket,
+                  reinterpret_cast<sockaddr*>(&peer.storage),
+                  &peer.length) == 0) {
+    lastWinner.Remember(host, peer);
+  }
+  return connection;
 }
 
 long SendSomeBytes(Connection* connection, const char* bytes,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -260,6 +261,54 @@ TEST(HappyEyeballs, AnyNetworkKeepsOrderDelayAndFirstWins) {
     for (std::size_t i = 0; i < begun; ++i) {
       EXPECT_LE(outcome.begunAt[i], outcome.endedAt);
     }
+  }
+}
+
+// A stand-in for a backend's address: bytes in a storage, and their length.
+struct FakeAddress {
+  struct {
+    char bytes[8];
+  } storage{};
+  int length = 0;
+};
+
+FakeAddress Fake(const char* name) {
+  FakeAddress address;
+  address.length = static_cast<int>(std::strlen(name));
+  std::memcpy(address.storage.bytes, name, address.length);
+  return address;
+}
+
+std::string Order(const std::vector<FakeAddress>& addresses) {
+  std::string order;
+  for (const FakeAddress& address : addresses) {
+    order += std::string(address.storage.bytes, address.length) + " ";
+  }
+  return order;
+}
+
+TEST(LastWinner, PutsTheLastWinnerOfTheSameNameFirst) {
+  platform::LastWinner<FakeAddress> lastWinner;
+  const std::vector<FakeAddress> resolved = {Fake("v6"), Fake("v4a"),
+                                             Fake("v4b")};
+  const struct {
+    const char* remembered;  // won for "host"; nullptr: nothing yet
+    const char* asked;
+    const char* order;
+  } cases[] = {
+      {nullptr, "host", "v6 v4a v4b "},
+      {"v4b", "host", "v4b v6 v4a "},
+      {"v4b", "other", "v6 v4a v4b "},
+      {"v4", "host", "v6 v4a v4b "},  // no longer among the addresses
+      {"v6", "host", "v6 v4a v4b "},
+  };
+  for (const auto& c : cases) {
+    if (c.remembered != nullptr) {
+      lastWinner.Remember("host", Fake(c.remembered));
+    }
+    std::vector<FakeAddress> addresses = resolved;
+    lastWinner.PutFirst(c.asked, addresses);
+    EXPECT_EQ(Order(addresses), c.order) << c.remembered << " " << c.asked;
   }
 }
 
