@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tests/data/scratch_directory.h"
@@ -77,6 +79,63 @@ TEST_F(FileServices, MoveReplacesAndDeleteRemoves) {
   EXPECT_TRUE(platform::DeleteFileAt("old.txt"));
   EXPECT_FALSE(std::filesystem::exists("old.txt"));
   EXPECT_TRUE(platform::DeleteFileAt("old.txt"));  // already gone
+}
+
+// What the folder holds, by name.
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST_F(FileServices, UnnamedFileIsKeptOnceNamed) {
+  platform::File* file = platform::CreateUnnamedFile(".");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(platform::WriteFileBytes(file, "whole", 5));
+  ASSERT_TRUE(platform::NameUnnamedFile(file, "named.bin"));
+  // Named, it stays open for writing.
+  EXPECT_TRUE(platform::WriteFileBytes(file, " body", 5));
+  platform::CloseFile(file);
+  EXPECT_EQ(ReadBytes("named.bin"), "whole body");
+  EXPECT_EQ(Listing("."), std::vector<std::string>{"named.bin"});
+}
+
+TEST_F(FileServices, UnnamedFileClosedLeavesNothing) {
+  platform::File* file = platform::CreateUnnamedFile(".");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(platform::WriteFileBytes(file, "dropped", 7));
+  platform::CloseFile(file);
+  EXPECT_TRUE(Listing(".").empty());
+  EXPECT_EQ(platform::CreateUnnamedFile("no folder"), nullptr);
+}
+
+TEST_F(FileServices, NamingNeverReplacesAndTheFileWaitsForAnotherName) {
+  WriteBytes("taken.txt", "keep me");
+  std::filesystem::create_directory("folder");
+  platform::File* file = platform::CreateUnnamedFile(".");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(platform::WriteFileBytes(file, "new", 3));
+  for (const char* taken : {"taken.txt", "folder", "no folder/file.txt"}) {
+    EXPECT_FALSE(platform::NameUnnamedFile(file, taken)) << taken;
+  }
+  EXPECT_EQ(ReadBytes("taken.txt"), "keep me");
+  // Still unnamed after the refusals: closed now, it would leave nothing;
+  // given a free name, it is kept whole.
+  ASSERT_TRUE(platform::NameUnnamedFile(file, "free.txt"));
+  platform::CloseFile(file);
+  EXPECT_EQ(ReadBytes("free.txt"), "new");
+  EXPECT_EQ(ReadBytes("taken.txt"), "keep me");
+
+  platform::File* dropped = platform::CreateUnnamedFile(".");
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_FALSE(platform::NameUnnamedFile(dropped, "taken.txt"));
+  platform::CloseFile(dropped);
+  std::vector<std::string> left = Listing(".");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"folder", "free.txt", "taken.txt"}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The Windows services whose behaviour is Windows' own: letter case of
-// environment names, the temporary folder, sharing and device names.
+// environment names, the temporary folder, sharing and device names, and
+// files marked for deletion until named.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/win32/win32_api.h"
@@ -68,6 +70,101 @@ TEST(Win32Services, ReadersShareAFileAndAWriterKeepsOthersOut) {
   platform::CloseFile(second);
   EXPECT_TRUE(platform::DeleteFileAt(path));
   EXPECT_EQ(platform::OpenFileForReading(path), nullptr);
+}
+
+// A fresh empty folder in the temporary folder, removed with what it holds.
+class Win32Folder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = platform::TemporaryDirectory() + "\\quorvel-unnamed-" +
+              std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+  }
+  void TearDown() override {
+    for (const Entry& entry : Listing()) {
+      DeleteFileA((folder_ + "\\" + entry.name).c_str());
+    }
+    RemoveDirectoryA(folder_.c_str());
+  }
+
+  struct Entry {
+    std::string name;
+    DWORD attributes;
+  };
+  std::vector<Entry> Listing() const {
+    std::vector<Entry> entries;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+      return entries;
+    }
+    do {
+      const std::string name = found.cFileName;
+      if (name != "." && name != "..") {
+        entries.push_back({name, found.dwFileAttributes});
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return entries;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(Win32Folder, UnnamedFileShowsOnlyAHiddenNameNobodyCanOpen) {
+  platform::File* file = platform::CreateUnnamedFile(folder_);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(platform::WriteFileBytes(file, "partial", 7));
+  // Marked for deletion, the file keeps its stand-in name in the listing
+  // until its handle closes; the name is hidden and begins with a dot.
+  const std::vector<Entry> listed = Listing();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name.rfind(".quorvel-", 0), 0u) << listed[0].name;
+  EXPECT_TRUE(listed[0].attributes & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(platform::OpenFileForReading(folder_ + "\\" + listed[0].name),
+            nullptr);
+
+  // Named, the file is an ordinary one.
+  ASSERT_TRUE(platform::NameUnnamedFile(file, folder_ + "\\kept.txt"));
+  platform::CloseFile(file);
+  const std::vector<Entry> named = Listing();
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].name, "kept.txt");
+  EXPECT_FALSE(named[0].attributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST_F(Win32Folder, KilledHolderOfAnUnnamedFileLeavesNothing) {
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+  ASSERT_GT(length, 0u);
+  std::string holder(self, length);
+  holder = holder.substr(0, holder.find_last_of('\\') + 1) +
+           "unnamed_file_holder.exe";
+  const std::string eventName =
+      "quorvel-holder-ready-" + std::to_string(GetCurrentProcessId());
+  const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+  ASSERT_NE(ready, nullptr);
+
+  std::string commandLine =
+      "\"" + holder + "\" \"" + folder_ + "\" " + eventName;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(holder.c_str(), commandLine.data(), nullptr,
+                             nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process))
+      << GetLastError();
+  // Ready, or the holder ended early and failed.
+  const HANDLE waits[] = {ready, process.hProcess};
+  EXPECT_EQ(WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0);
+  EXPECT_EQ(Listing().size(), 1u);
+
+  TerminateProcess(process.hProcess, 9);
+  WaitForSingleObject(process.hProcess, 60000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(ready);
+  EXPECT_TRUE(Listing().empty());
 }
 
 TEST(Win32Services, NetworkLayerStartsOnceAndEndsOnce) {
