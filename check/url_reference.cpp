@@ -82,7 +82,9 @@ std::string WithoutDotSegments(std::string_view input) {
 // RFC 3986 5.2.3: reference's path after the last "/" of base's.
 std::string Merged(const Reference& base, std::string_view path) {
   if (base.hasAuthority && base.path.empty()) {
-    return "/" + std::string(path);
+    std::string merged = "/";
+    merged += path;
+    return merged;
   }
   const std::size_t last = base.path.rfind('/');
   if (last == std::string_view::npos) {
