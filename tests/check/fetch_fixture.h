@@ -20,9 +20,7 @@ class FetchTest : public ::testing::Test {
   int Fetch(const std::string& url) {
     const auto start = std::chrono::steady_clock::now();
     const int result = FetchHttpFile(url.c_str(), Target().c_str());
-    seconds_ =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-            .count();
+    seconds_ = test_server::SecondsSince(start);
     return result;
   }
 

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_environment.h"
+
 // A download that waits out its one 10-second wait gives up after 9 to 10 s
 // of the monotonic clock.
 inline constexpr double kShortestTenSecondWait = 9.0;
 inline constexpr double kLongestTenSecondWait = 10.5;
 
-inline double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
+using test_server::SecondsSince;
 
 // The rows that wait (slow) or not: rows that wait out a time-out or follow
 // a slow stream are a suite of their own, so that the build can label them.

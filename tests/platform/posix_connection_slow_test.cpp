@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/posix/connection.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ TEST(PosixConnectionSlow, NothingAnsweringEndsAtTheDeadline) {
   EXPECT_EQ(platform::ConnectToAnyAddress(addresses,
                                           platform::MonotonicSeconds() + 10),
             nullptr);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
+  const double seconds = test_server::SecondsSince(start);
   EXPECT_GE(seconds, kShortestWait);
   EXPECT_LT(seconds, kLongestWait);
 }
@@ -42,9 +41,7 @@ TEST(PosixConnectionSlow, ADeadLiteralEndsAtTheDeadline) {
   EXPECT_EQ(platform::OpenConnection("::1", dead6.Port(),
                                      platform::MonotonicSeconds() + 10),
             nullptr);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
+  const double seconds = test_server::SecondsSince(start);
   EXPECT_GE(seconds, kShortestWait);
   EXPECT_LT(seconds, kLongestWait);
 }

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/posix/connection.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -28,23 +29,6 @@ platform::SocketAddress AddressOf(const Listener& listener) {
   return address;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-bool ResolvesToFamily(const char* name, int family) {
-  addrinfo hints{};
-  hints.ai_family = family;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name, "80", &hints, &found) != 0) {
-    return false;
-  }
-  freeaddrinfo(found);
-  return true;
-}
-
 TEST(PosixConnection, ReachesTheLoopbackOfEachFamilyByLiteralAndByName) {
   struct Row {
     int family;
@@ -55,7 +39,7 @@ TEST(PosixConnection, ReachesTheLoopbackOfEachFamilyByLiteralAndByName) {
     ASSERT_TRUE(listener.Ok()) << row.literal;
     std::vector<std::string> hosts = {row.literal};
     // localhost may stand for one family alone (as /etc/hosts has it).
-    if (ResolvesToFamily("localhost", row.family)) {
+    if (test_listener::ResolvesToFamily("localhost", row.family)) {
       hosts.push_back("localhost");
     } else {
       std::printf("[   NOTE   ] localhost has no address of %s\n", row.literal);
@@ -119,7 +103,7 @@ TEST(PosixConnection, EachAddressHasItsTurnAndTheFirstToAnswerWins) {
     const auto start = std::chrono::steady_clock::now();
     platform::Connection* connection = platform::ConnectToAnyAddress(
         row.addresses, platform::MonotonicSeconds() + 10);
-    const double seconds = SecondsSince(start);
+    const double seconds = test_server::SecondsSince(start);
     std::printf("[   TIME   ] %s: %.3f s\n", row.what, seconds);
     EXPECT_EQ(connection != nullptr, row.answering != nullptr);
     if (row.answering != nullptr) {

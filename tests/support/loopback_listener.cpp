@@ -14,6 +14,7 @@ void SetNonBlocking(test_listener::Native s) {
 #else
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <unistd.h>
@@ -145,6 +146,18 @@ int OpenDescriptorCount() {
   }
   return error ? -1 : count;
 #endif
+}
+
+bool ResolvesToFamily(const char* name, int family) {
+  addrinfo hints{};
+  hints.ai_family = family;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(name, "80", &hints, &found) != 0) {
+    return false;
+  }
+  freeaddrinfo(found);
+  return true;
 }
 
 }  // namespace test_listener

@@ -74,4 +74,8 @@ class DeadListener {
 // (Linux: /proc/self/fd); -1 elsewhere.
 int OpenDescriptorCount();
 
+// Whether the resolver gives name an address of family (localhost may
+// stand for one family alone, as the hosts file has it).
+bool ResolvesToFamily(const char* name, int family);
+
 }  // namespace test_listener

@@ -17,6 +17,7 @@
 #include "platform/win32/connection.h"
 #include "platform/win32/win32_api.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -136,23 +137,6 @@ platform::win32::SocketAddress AddressOf(const Listener& listener) {
   return address;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-bool ResolvesToFamily(const char* name, int family) {
-  addrinfo hints{};
-  hints.ai_family = family;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name, "80", &hints, &found) != 0) {
-    return false;
-  }
-  freeaddrinfo(found);
-  return true;
-}
-
 TEST_F(Win32Connection, ReachesTheLoopbackOfEachFamilyByLiteralAndByName) {
   struct Row {
     int family;
@@ -163,7 +147,7 @@ TEST_F(Win32Connection, ReachesTheLoopbackOfEachFamilyByLiteralAndByName) {
     ASSERT_TRUE(listener.Ok()) << row.literal << ": " << WSAGetLastError();
     std::vector<std::string> hosts = {row.literal};
     // localhost may stand for one family alone (as the hosts file has it).
-    if (ResolvesToFamily("localhost", row.family)) {
+    if (test_listener::ResolvesToFamily("localhost", row.family)) {
       hosts.push_back("localhost");
     } else {
       std::printf("[   NOTE   ] localhost has no address of %s\n", row.literal);
@@ -224,7 +208,7 @@ TEST_F(Win32Connection, EachAddressHasItsTurnAndTheFirstToAnswerWins) {
     const auto start = std::chrono::steady_clock::now();
     platform::Connection* connection = platform::win32::ConnectToAnyAddress(
         row.addresses, platform::MonotonicSeconds() + 10);
-    const double seconds = SecondsSince(start);
+    const double seconds = test_server::SecondsSince(start);
     std::printf("[   TIME   ] %s: %.3f s\n", row.what, seconds);
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(row.answering->AcceptOne(5000));
@@ -248,8 +232,8 @@ TEST_F(Win32ConnectionSlow, NothingAnsweringEndsAtTheDeadline) {
                                            platform::MonotonicSeconds() + 10),
       nullptr);
   // 10 whole seconds of the clock last 9 to 10 seconds.
-  EXPECT_GE(SecondsSince(start), 8.9);
-  EXPECT_LT(SecondsSince(start), 11.0);
+  EXPECT_GE(test_server::SecondsSince(start), 8.9);
+  EXPECT_LT(test_server::SecondsSince(start), 11.0);
 }
 
 std::map<std::string, std::uint16_t> TlsServers() {
