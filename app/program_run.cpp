@@ -34,7 +34,8 @@ bool StartUpAndRun() {
   ResetTables();
   ReadCommandLine();
   LoadLanguageFile();
-  if (LoadLocalVersionFile() == 0) {
+  // A key line that holds no key never falls back to unsigned checks.
+  if (LoadLocalVersionFile() == 0 || !LocalKeyUsable()) {
     ShowStartupFailure(kLocalVersionFileMissingLine);
     return false;
   }

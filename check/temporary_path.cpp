@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "check/url_parts.h"
 #include "platform/platform.h"
 
 namespace {
@@ -43,6 +44,7 @@ BodyFile TemporaryBodyFile(std::string_view url) {
   // Appended, not "-" + name: GCC 12 warns falsely (-Wrestrict) on that
   // operator+ in optimised builds.
   std::string back = "-";
-  back += PortableFileName(FilePartOfUrl(url));
+  // Named after the address as it is fetched: no fragment (a hash pin).
+  back += PortableFileName(FilePartOfUrl(TrimmedUrl(url)));
   return BodyFile(std::move(folder), std::move(front), std::move(back), {});
 }

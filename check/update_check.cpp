@@ -5,8 +5,10 @@
 #include <string>
 
 #include "check/check_report.h"
+#include "check/download_address.h"
 #include "check/http_fetch.h"
 #include "check/temporary_path.h"
+#include "check/version_signature.h"
 #include "data/run_mode.h"
 #include "data/tables.h"
 #include "data/text_lines.h"
@@ -25,6 +27,39 @@ constexpr std::int64_t kMostChangeLogBytes = 1024 * 1024;
 int EndWithOutcome(CheckOutcome outcome) {
   ReportCheckFailure(outcome);
   return 0;
+}
+
+// The remote version file may be acted on: signed by the local key when
+// there is one, else naming a plain web address to download from.
+bool RemoteVersionTrusted() {
+  PublicKeyBytes key;
+  switch (ReadPublicKey(LocalVersionInfo[3], key)) {
+    case KeyLine::kKey:
+      return SignatureValid(
+          RemoteVersionInfo[3],
+          SignedMessage(RemoteVersionInfo[0], RemoteVersionInfo[1],
+                        RemoteVersionInfo[2]),
+          key);
+    case KeyLine::kNone:
+      return IsSafeWebAddress(RemoteVersionInfo[1]);
+    case KeyLine::kMalformed:
+      break;
+  }
+  return false;
+}
+
+// The downloaded change log matches the SHA-256 its URL pins, if it pins
+// one. Said in the diagnosis line when it does not.
+bool ChangeLogMatchesItsPin(const std::string& url, const std::string& path) {
+  Sha256 pin;
+  const HashPin hashPin = ReadHashPin(url, pin);
+  if (hashPin == HashPin::kNone ||
+      (hashPin == HashPin::kPinned && FileHasSha256(path, pin))) {
+    return true;
+  }
+  platform::LogLine("quorvel: change log refused: " + url +
+                    ": its SHA-256 differs from the one its address pins");
+  return false;
 }
 
 void ReportStep(int step, int percent) {
@@ -95,7 +130,7 @@ int RunUpdateCheck() {
     return EndWithOutcome(kVersionFileUnreadable);
   }
   ReportStep(3, 60);
-  if (!IsValidVersion(RemoteVersionInfo[0])) {
+  if (!IsValidVersion(RemoteVersionInfo[0]) || !RemoteVersionTrusted()) {
     return EndWithOutcome(kLatestVersionInvalid);
   }
   ReportStep(4, 80);
@@ -111,10 +146,24 @@ int RunUpdateCheck() {
   if (changeLogPath.empty()) {
     return EndWithOutcome(kChangeLogDownloadFailed);
   }
+  if (!ChangeLogMatchesItsPin(RemoteVersionInfo[2], changeLogPath)) {
+    platform::DeleteFileAt(changeLogPath);
+    return EndWithOutcome(kChangeLogDownloadFailed);
+  }
   ReportStep(6, 95);
   ChangeLogCount = 0;
   if (!ReadDownloadedFile(changeLogPath, ChangeLog, ChangeLogCount)) {
     return EndWithOutcome(kChangeLogUnreadable);
   }
   return 1;
+}
+
+bool LocalKeyUsable() {
+  PublicKeyBytes key;
+  return ReadPublicKey(LocalVersionInfo[3], key) != KeyLine::kMalformed;
+}
+
+bool ChecksAreSigned() {
+  PublicKeyBytes key;
+  return ReadPublicKey(LocalVersionInfo[3], key) == KeyLine::kKey;
 }

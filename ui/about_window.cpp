@@ -75,7 +75,7 @@ void RunAboutEventLoop() {
     platform::Event event = platform::WaitForEvent();
     if (event.kind != platform::EventKind::kControl) continue;
     if (event.number == kWebsiteButton) {
-      StartOrOpen(WebsiteAddress());
+      OpenWebAddress(WebsiteAddress());
       quit = 1;
     } else if (event.number == kAboutCloseButton) {
       quit = 1;

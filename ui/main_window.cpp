@@ -84,8 +84,10 @@ void ActionButtonClicked() {
     platform::EnableControl(kActionButton, false);
     platform::EnableControl(kCloseButton, false);
     if (RunUpdateCheck() == 1) ShowUpdateResult();
-  } else {
+  } else if (ChecksAreSigned()) {
     StartOrOpen(RemoteVersionInfo[1]);
+  } else {
+    OpenWebAddress(RemoteVersionInfo[1]);
   }
 }
 

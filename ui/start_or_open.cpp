@@ -19,3 +19,7 @@ void StartOrOpen(const std::string& text) {
   std::optional<std::string> folder = DocumentFolder(text);
   platform::OpenWithDefaultHandler(text, folder ? &*folder : nullptr);
 }
+
+void OpenWebAddress(const std::string& address) {
+  platform::OpenWithDefaultHandler(address, nullptr);
+}

@@ -9,6 +9,11 @@
 // for what it starts, and the outcome is not reported.
 void StartOrOpen(const std::string& text);
 
+// Opens a web address in the browser through the system's shell (ShellExecute
+// on Windows; xdg-open, then gio open, on Linux), never as a program: for
+// addresses that no signature vouches for.
+void OpenWebAddress(const std::string& address);
+
 // The command line that starts text as a program with no arguments.
 std::string ProgramCommandLine(const std::string& text);
 

@@ -234,7 +234,6 @@ TEST_F(CheckScenarioTest, DownloadRoleOpensTheAddressEachTimeAndStaysOpen) {
   };
   const DownloadCase cases[] = {
       {kDownload, {kDownload, kDownload}},
-      {"", {"", ""}},  // an empty address is handed on all the same
   };
   for (const DownloadCase& test : cases) {
     ServeVersionFile("102", "NONE", test.download);
@@ -245,7 +244,7 @@ TEST_F(CheckScenarioTest, DownloadRoleOpensTheAddressEachTimeAndStaysOpen) {
     EXPECT_EQ(last.started, test.started);
     EXPECT_EQ(ControlRows(last, kMainWindow), ResultRows(164, 249));
   }
-  EXPECT_EQ(VersionRequests(), 2);
+  EXPECT_EQ(VersionRequests(), 1);
 }
 
 // Without a language file both captions are empty, so the button never

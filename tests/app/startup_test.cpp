@@ -115,4 +115,23 @@ TEST(StartupMessageTest, EmptyLanguageLineZeroGivesAnEmptyTitle) {
             std::vector<std::string>{" | Cannot open the file"});
 }
 
+// A key line that holds no key ends start-up as a missing local version file
+// does: never a silent fall back to unsigned checks.
+TEST(StartupMessageTest, AKeyLineWithoutAKeyEndsStartUp) {
+  for (const char* mode : {"", "muted"}) {
+    Scenario scenario;
+    scenario.arguments = {mode};
+    scenario.localVersion =
+        "Quorvel "
+        "Demo\r\n101\r\nhttp://127.0.0.1:1/v.txt\r\ned25519:c2hvcnQ=\r\n";
+    scenario.events = {"close 0"};
+    RunScenario(scenario);
+    EXPECT_EQ(MessageRows(*headless::ExitState()),
+              std::string(mode).empty() ? std::vector<std::string>{"T0 | T1"}
+                                        : std::vector<std::string>{})
+        << mode;
+    EXPECT_TRUE(headless::Waits().empty()) << mode;
+  }
+}
+
 }  // namespace

@@ -152,7 +152,8 @@ TEST_F(UpdateCheckTest, ChecksUrlsWithQueriesOrTrailingSlashes) {
        {std::string("/get.php?product=a&v=1"), std::string("/dir/")}) {
     SCOPED_TRACE(target);
     LocalVersionInfo[2] = server_.Url(target);
-    server_.Answer(target, Serving("102\r\n\r\nNONE\r\n"));
+    server_.Answer(target,
+                   Serving("102\r\nhttps://example.com/setup\r\nNONE\r\n"));
     EXPECT_EQ(RunUpdateCheck(), 1);
   }
 }

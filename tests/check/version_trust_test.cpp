@@ -1,0 +1,251 @@
+// What a check trusts in a remote version file: without a key only a plain
+// web address to download from; with a key only a version file its
+// signature covers; and a change log that matches the SHA-256 its address
+// pins.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <string>
+#include <vector>
+
+#include "check/download_address.h"
+#include "check/http_fetch.h"
+#include "check/update_check.h"
+#include "check/version_signature.h"
+#include "data/tables.h"
+#include "tests/check/check_recorder.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/test_environment.h"
+
+namespace {
+
+using test_server::ScriptedServer;
+using test_server::Send;
+
+constexpr int kUpdate = 100;
+
+struct KeyPair {
+  PublicKeyBytes publicKey;
+  unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+  KeyPair() {
+    EXPECT_GE(sodium_init(), 0);
+    crypto_sign_keypair(publicKey.data(), secretKey);
+  }
+  std::string KeyLine() const {
+    return std::string(kEd25519Prefix) +
+           Base64Of(publicKey.data(), publicKey.size());
+  }
+  std::string SignatureLine(const std::string& message) const {
+    unsigned char signature[crypto_sign_BYTES];
+    crypto_sign_detached(signature, nullptr,
+                         reinterpret_cast<const unsigned char*>(message.data()),
+                         message.size(), secretKey);
+    return std::string(kEd25519Prefix) + Base64Of(signature, sizeof signature);
+  }
+};
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (std::size_t i = 0; i < size; ++i) {
+    hex += kDigits[bytes[i] >> 4];
+    hex += kDigits[bytes[i] & 15];
+  }
+  return hex;
+}
+
+std::string Sha256Hex(const std::string& text) {
+  unsigned char hash[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(text.data()),
+                     text.size());
+  return Hex(hash, sizeof hash);
+}
+
+std::string Answer(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+class VersionTrustTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetTables();
+    ModeParameter = "muted";
+    check_recorder::Clear();
+  }
+  void TearDown() override { EndNetwork(); }
+
+  // A whole check against a version file of these bytes, with a change log
+  // served too; kUpdate or the outcome.
+  int Check(const std::string& keyLine, const std::string& versionFile) {
+    ResetTables();
+    ModeParameter = "muted";
+    check_recorder::Clear();
+    server_.Answer("/version.txt", {Send(Answer(versionFile))});
+    server_.Answer("/changes.txt", {Send(Answer(kChangeLog))});
+    LocalVersionInfo = {"Product", "101", server_.Url("/version.txt"), keyLine};
+    if (RunUpdateCheck() == 1) return kUpdate;
+    const std::vector<std::string> reports = check_recorder::Reports();
+    return reports.empty() ? -1 : std::stoi(reports.back().substr(8));
+  }
+
+  std::string ChangeLogUrl() const { return server_.Url("/changes.txt"); }
+
+  const std::string kChangeLog = "one\r\ntwo";
+  test_server::TemporaryDirectoryScope temporary_;
+  ScriptedServer server_;
+};
+
+// The addresses an attacker on the path or on the server has used, and
+// their neighbours: without a signature only a plain web address is taken.
+TEST_F(VersionTrustTest, WithoutAKeyOnlyAPlainWebAddressIsTaken) {
+  const std::string longAddress =
+      "https://example.com/" + std::string(2028, 'a');
+  const struct {
+    std::string address;
+    bool taken;
+  } cases[] = {
+      {"http://example.com/editor-setup-1.02.exe", true},
+      {"HTTPS://example.com/a?b=c&d=%20", true},
+      {longAddress, true},
+      {longAddress + "a", false},
+      {"\"C:\\Windows\\System32\\cmd.exe\" /c echo W1 > "
+       "C:\\Users\\Public\\W1.txt",
+       false},
+      {"C:\\Windows\\System32\\cmd.exe\" /c echo W2 > "
+       "C:\\Users\\Public\\W2.txt "
+       "& rem ",
+       false},
+      {"\\\\attacker\\share\\payload.exe", false},
+      {"ms-msdt:/id PCWDiagnostic /skip force /param \"IT_BrowseForFile=x\"",
+       false},
+      {"search-ms:query=invoice&crumb=location:\\\\attacker\\share", false},
+      {"/usr/bin/id", false},
+      {"uninstall.sh", false},
+      {"smb://attacker.example/share/invoice.pdf", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"http://example.com/a b", false},
+      {"http://example.com/\"quoted\"", false},
+      {"http://exämple.com/", false},
+      {"http://", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(IsSafeWebAddress(c.address), c.taken);
+    EXPECT_EQ(Check("", "102\r\n" + c.address + "\r\nNONE\r\n"),
+              c.taken ? kUpdate : 3);
+  }
+  // A planted file named like the address changes nothing: the address is
+  // opened, never started (the headless program only records it).
+  EXPECT_FALSE(ChecksAreSigned());
+}
+
+TEST_F(VersionTrustTest, WithAKeyOnlyWhatItsSignatureCoversIsTaken) {
+  const KeyPair key;
+  const KeyPair other;
+  const std::string program =
+      "\"C:\\Program Files\\Editor\\update.exe\" /quiet";
+  const std::string line2 = ChangeLogUrl();
+  const std::string signature =
+      key.SignatureLine(SignedMessage("102", program, line2));
+  const auto file = [&](const std::string& line0, const std::string& line1,
+                        const std::string& line2Text,
+                        const std::string& line3) {
+    return line0 + "\r\n" + line1 + "\r\n" + line2Text + "\r\n" + line3 +
+           "\r\n";
+  };
+  const struct {
+    const char* name;
+    std::string versionFile;
+    int end;
+  } cases[] = {
+      {"valid: a program path is trusted",
+       file("102", program, line2, signature), kUpdate},
+      {"line 0 changed", file("103", program, line2, signature), 3},
+      {"line 1 changed", file("102", program + " ", line2, signature), 3},
+      {"line 2 changed", file("102", program, line2 + "x", signature), 3},
+      {"signed by another key",
+       file("102", program, line2,
+            other.SignatureLine(SignedMessage("102", program, line2))),
+       3},
+      {"signature cut short",
+       file("102", program, line2, signature.substr(0, signature.size() - 4)),
+       3},
+      {"signature without its prefix",
+       file("102", program, line2, signature.substr(kEd25519Prefix.size())), 3},
+      {"line 3 missing", "102\r\n" + program + "\r\n" + line2 + "\r\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Check(key.KeyLine(), c.versionFile), c.end);
+  }
+  EXPECT_TRUE(ChecksAreSigned());
+  EXPECT_TRUE(LocalKeyUsable());
+}
+
+TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
+  const KeyPair key;
+  const struct {
+    std::string line;
+    bool usable;
+    bool signedChecks;
+  } cases[] = {
+      {"", true, false},
+      {"ed25519 not quite", true, false},
+      {key.KeyLine(), true, true},
+      {"ed25519:", false, false},
+      {key.KeyLine().substr(0, key.KeyLine().size() - 2), false, false},
+      {key.KeyLine() + "AAAA", false, false},
+      {"ed25519:not base64 at all!", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    LocalVersionInfo[3] = c.line;
+    EXPECT_EQ(LocalKeyUsable(), c.usable);
+    EXPECT_EQ(ChecksAreSigned(), c.signedChecks);
+  }
+}
+
+TEST_F(VersionTrustTest, AChangeLogMustMatchTheHashItsAddressPins) {
+  const KeyPair key;
+  const std::string good = Sha256Hex(kChangeLog);
+  const std::string wrong = Sha256Hex(kChangeLog + "x");
+  const struct {
+    const char* name;
+    std::string fragment;
+    bool signedFile;
+    int end;
+  } cases[] = {
+      {"pinned, unsigned", "#sha256=" + good, false, kUpdate},
+      {"pinned in capitals, unsigned",
+       "#sha256=" +
+           [&] {
+             std::string upper = good;
+             for (char& c : upper) c = static_cast<char>(std::toupper(c));
+             return upper;
+           }(),
+       false, kUpdate},
+      {"pinned, signed", "#sha256=" + good, true, kUpdate},
+      {"another hash, unsigned", "#sha256=" + wrong, false, 5},
+      {"another hash, signed", "#sha256=" + wrong, true, 5},
+      {"hash cut short", "#sha256=" + good.substr(1), false, 5},
+      {"not hex", "#sha256=" + std::string(64, 'g'), false, 5},
+      {"another fragment", "#top", false, kUpdate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line1 = "https://example.com/setup.exe";
+    const std::string line2 = ChangeLogUrl() + c.fragment;
+    std::string versionFile = "102\r\n" + line1 + "\r\n" + line2 + "\r\n";
+    if (c.signedFile) {
+      versionFile += key.SignatureLine(SignedMessage("102", line1, line2));
+    }
+    EXPECT_EQ(Check(c.signedFile ? key.KeyLine() : "", versionFile), c.end);
+    EXPECT_EQ(test_server::FolderEntries(temporary_.Folder()),
+              std::vector<std::string>{});
+  }
+}
+
+}  // namespace
