@@ -83,8 +83,8 @@ void PaintLabel(GtkWidget* widget, const ControlRecord& record, cairo_t* cr,
   int innerWidth = width - 2 * edge;
   int innerHeight = height - 2 * edge;
   if (innerWidth <= 0 || innerHeight <= 0) return;
-  PangoLayout* layout =
-      NewTextLayout(widget, record.font, DisplayText(record.text));
+  PangoLayout* layout = NewTextLayout(
+      widget, record.font, DisplayText(record.text, Lines::kSeveral));
   pango_layout_set_width(layout, innerWidth * PANGO_SCALE);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
@@ -109,7 +109,7 @@ void PaintFrame(GtkWidget* widget, cairo_t* cr, int width, int height) {
 void PaintGroupBox(GtkWidget* widget, const ControlRecord& record, cairo_t* cr,
                    int width, int height) {
   PangoLayout* layout =
-      NewTextLayout(widget, record.font, DisplayText(record.text));
+      NewTextLayout(widget, record.font, DisplayText(record.text, Lines::kOne));
   pango_layout_set_single_paragraph_mode(layout, TRUE);
   int captionWidth = 0, captionHeight = 0;
   pango_layout_get_pixel_size(layout, &captionWidth, &captionHeight);

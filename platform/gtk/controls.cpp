@@ -67,7 +67,8 @@ GtkWidget* NewPicture(int control) {
 }
 
 GtkWidget* NewButton(int control, const std::string& text) {
-  GtkWidget* caption = gtk_label_new(gtk::DisplayText(text).c_str());
+  GtkWidget* caption =
+      gtk_label_new(gtk::DisplayText(text, gtk::Lines::kOne).c_str());
   // A caption wider than its button ends in an ellipsis rather than mid-letter.
   gtk_label_set_ellipsize(GTK_LABEL(caption), PANGO_ELLIPSIZE_END);
   GtkWidget* button = gtk_button_new();
@@ -128,7 +129,10 @@ bool DrawnByToolkit(ControlKind kind) {
 }
 
 void ShowText(ControlRecord& record) {
-  std::string shown = gtk::DisplayText(record.text);
+  // A button's caption is one line; the text box is the change log.
+  std::string shown = gtk::DisplayText(
+      record.text, record.kind == ControlKind::kTextBox ? gtk::Lines::kSeveral
+                                                        : gtk::Lines::kOne);
   switch (record.kind) {
     case ControlKind::kButton:
       gtk_label_set_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(record.inner))),

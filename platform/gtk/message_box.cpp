@@ -11,10 +11,10 @@ void ShowMessageBox(const std::string* title, const std::string& text) {
   // GTK has no title of its own for a dialog; the application's name is what
   // the desktop shows for an untitled window of the program.
   const char* programName = g_get_application_name();
-  std::string shownTitle = title         ? gtk::DisplayText(*title)
+  std::string shownTitle = title ? gtk::DisplayText(*title, gtk::Lines::kOne)
                            : programName ? programName
                                          : "";
-  std::string shownText = gtk::DisplayText(text);
+  std::string shownText = gtk::DisplayText(text, gtk::Lines::kSeveral);
   if (!gtk::HaveDisplay()) {
     std::fprintf(stderr, "%s: %s\n", shownTitle.c_str(), shownText.c_str());
     return;

@@ -97,7 +97,8 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
   record.clientArea =
       gtk::NewClientArea(std::max(clientWidth, 1), std::max(clientHeight, 1));
   GtkWindow* toplevel = GTK_WINDOW(record.window);
-  gtk_window_set_title(toplevel, gtk::DisplayText(title).c_str());
+  gtk_window_set_title(toplevel,
+                       gtk::DisplayText(title, gtk::Lines::kOne).c_str());
   gtk_window_set_resizable(toplevel, FALSE);
   if (style == WindowStyle::kTool) {
     gtk_window_set_type_hint(toplevel, GDK_WINDOW_TYPE_HINT_UTILITY);

@@ -16,6 +16,7 @@
 namespace {
 
 using platform::gtk::DisplayText;
+using platform::gtk::Lines;
 
 TEST(DisplayTextTest, ValidUtf8StaysAndAnythingElseIsWindows1252) {
   struct Case {
@@ -34,13 +35,71 @@ TEST(DisplayTextTest, ValidUtf8StaysAndAnythingElseIsWindows1252) {
        "en"},  // Windows-1252 ß
       {"\x84Jetzt\x93", "\xE2\x80\x9EJetzt\xE2\x80\x9C"},
       {"\x80 5", "\xE2\x82\xAC 5"},
-      {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
       // One invalid byte makes the whole text Windows-1252.
       {"\xC3\xA4 \xE4", "\xC3\x83\xC2\xA4 \xC3\xA4"},
-      {"line\nnext", "line\nnext"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DisplayText(c.bytes), c.shown) << c.bytes;
+    EXPECT_EQ(DisplayText(c.bytes, Lines::kSeveral), c.shown) << c.bytes;
+  }
+}
+
+// What would change how the rest reads without showing itself is dropped;
+// the \xFF in a row makes it Windows-1252 (shown as "ÿ", "\xC3\xBF").
+TEST(DisplayTextTest, DropsInvisibleControlsInEitherEncoding) {
+  struct Case {
+    std::string bytes;
+    Lines lines;
+    std::string shown;
+  } cases[] = {
+      // A right-to-left override would show this as "invoice_exe.pdf".
+      {"invoice_\xE2\x80\xAE"
+       "fdp.exe",
+       Lines::kOne, "invoice_fdp.exe"},
+      // Embeddings, overrides and their pop; isolates and theirs; the marks.
+      {"a\xE2\x80\xAA"
+       "b\xE2\x80\xAB"
+       "c\xE2\x80\xAC"
+       "d\xE2\x80\xAD"
+       "e",
+       Lines::kOne, "abcde"},
+      {"a\xE2\x81\xA6"
+       "b\xE2\x81\xA7"
+       "c\xE2\x81\xA8"
+       "d\xE2\x81\xA9"
+       "e",
+       Lines::kOne, "abcde"},
+      {"1.0\xE2\x80\x8E.2\xE2\x80\x8F.3\xD8\x9C", Lines::kOne, "1.0.2.3"},
+      // Zero-width space, non-joiner, joiner, word joiner, no-break space.
+      {"\xEF\xBB\xBF"
+       "a\xE2\x80\x8B"
+       "b\xE2\x80\x8C"
+       "c\xE2\x80\x8D"
+       "d\xE2\x81\xA0"
+       "e",
+       Lines::kOne, "abcde"},
+      // C0 controls, DEL and C1 controls (NEL, CSI) written as UTF-8.
+      {std::string("a\0b\x01\x1B[31mc\rd\x7F"
+                   "e\xC2\x85"
+                   "f\xC2\x9B"
+                   "g",
+                   20),
+       Lines::kOne, "ab[31mcdefg"},
+      // A tab shows as a gap; a line feed where the widget shows lines.
+      {"1.2\tfixes\nnew", Lines::kSeveral, "1.2\tfixes\nnew"},
+      {"1.2\tfixes\nnew", Lines::kOne, "1.2\tfixesnew"},
+      // Windows-1252: 0x80 to 0x9F are mostly printable and stay; the five
+      // undefined bytes are C1 controls once read and go, as do C0 controls.
+      {"\xFF\x80\x81\x82\x8D\x85\x8F\x90\x93\x9D\x9F", Lines::kOne,
+       "\xC3\xBF\xE2\x82\xAC\xE2\x80\x9A\xE2\x80\xA6\xE2\x80\x9C"
+       "\xC5\xB8"},
+      {"\xFF\x1B[0m\x7F\t\n.", Lines::kSeveral, "\xC3\xBF[0m\t\n."},
+      {"\xFF\n.", Lines::kOne, "\xC3\xBF."},
+      // Windows-1252 cannot hold a bidirectional control: these bytes are the
+      // three letters "â€®", not an override.
+      {"\xFF\xE2\x80\xAE", Lines::kOne, "\xC3\xBF\xC3\xA2\xE2\x82\xAC\xC2\xAE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayText(c.bytes, c.lines), c.shown) << c.bytes;
   }
 }
 
