@@ -87,8 +87,11 @@ build_libpng() {
 
 # libsodium (the version file's signature and hashes): a static library,
 # built small by its own autotools build with the toolchain file's compiler.
+# Its build leaves out unwind tables on MinGW, so unlike the program's own
+# code, one section per function lets --gc-sections drop what is unused.
 sodium_options=(--host=x86_64-w64-mingw32 --disable-shared --enable-static
-  CC=x86_64-w64-mingw32-gcc-posix CFLAGS=-Os)
+  CC=x86_64-w64-mingw32-gcc-posix
+  "CFLAGS=-Os -ffunction-sections -fdata-sections")
 
 build_libsodium() {
   # A libsodium built by other options or another toolchain file is rebuilt.
