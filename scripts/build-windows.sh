@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its unit tests with MinGW-w64:
 #   build-win/quorvel.exe, build-win/tests/*/*.exe
-# libpng is built for the target from Debian's own source package into
-# build-win-deps/ (never into the repository); zlib comes from Debian's
-# libz-mingw-w64-dev. Run scripts/install-deps.sh first (make test does).
+# libpng and libsodium are built for the target from Debian's own source
+# packages into build-win-deps/ (never into the repository); zlib comes from
+# Debian's libz-mingw-w64-dev. Run scripts/install-deps.sh first (make test
+# does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 deps=$root/build-win-deps
 prefix=$deps/libpng
+sodium_prefix=$deps/libsodium
 toolchain=$root/cmake/mingw-w64.cmake
 
 sudo=""
@@ -30,21 +32,22 @@ ensure_source_index() {
   $sudo apt-get update -q >/dev/null
 }
 
-# Fetches and unpacks libpng's source package; a version whose files the
-# archive no longer holds is skipped for the next one it lists.
-fetch_libpng_source() {
+# fetch_source PACKAGE FOLDER: fetches and unpacks a source package into
+# FOLDER; a version whose files the archive no longer holds is skipped for the
+# next one it lists.
+fetch_source() {
+  local package=$1 folder=$2 version
   ensure_source_index
-  rm -rf "$deps/src" && mkdir -p "$deps/src"
-  local version
-  for version in $(apt-cache showsrc libpng1.6 | sed -n 's/^Version: //p' |
+  rm -rf "$folder" && mkdir -p "$folder"
+  for version in $(apt-cache showsrc "$package" | sed -n 's/^Version: //p' |
                    sort -rV); do
-    if (cd "$deps/src" && apt-get source -qq "libpng1.6=$version" \
+    if (cd "$folder" && apt-get source -qq "$package=$version" \
           >/dev/null 2>&1); then
       return
     fi
-    rm -rf "$deps/src" && mkdir -p "$deps/src"
+    rm -rf "$folder" && mkdir -p "$folder"
   done
-  echo "apt-get source libpng1.6 failed for every listed version" >&2
+  echo "apt-get source $package failed for every listed version" >&2
   exit 1
 }
 
@@ -65,7 +68,7 @@ build_libpng() {
     return
   fi
   rm -rf "$prefix" "$deps/libpng-build"
-  fetch_libpng_source
+  fetch_source libpng1.6 "$deps/src"
   local source
   source=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name 'libpng*')
   cmake -S "$source" -B "$deps/libpng-build" \
@@ -82,8 +85,44 @@ build_libpng() {
   printf '%s\n' "$stamp" >"$prefix/build-options"
 }
 
+# libsodium (the version file's signature and hashes): a static library,
+# built small by its own autotools build with the toolchain file's compiler.
+# Its build leaves out unwind tables on MinGW, so unlike the program's own
+# code, one section per function lets --gc-sections drop what is unused.
+sodium_options=(--host=x86_64-w64-mingw32 --disable-shared --enable-static
+  CC=x86_64-w64-mingw32-gcc-posix
+  "CFLAGS=-Os -ffunction-sections -fdata-sections")
+
+build_libsodium() {
+  # A libsodium built by other options or another toolchain file is rebuilt.
+  local stamp="${sodium_options[*]} $(sha256sum <"$toolchain")"
+  if [[ -f $sodium_prefix/lib/libsodium.a &&
+        -f $sodium_prefix/build-options &&
+        $(<"$sodium_prefix/build-options") == "$stamp" ]]; then
+    return
+  fi
+  rm -rf "$sodium_prefix"
+  fetch_source libsodium "$deps/sodium-src"
+  local source
+  source=$(find "$deps/sodium-src" -mindepth 1 -maxdepth 1 -type d \
+    -name 'libsodium*')
+  # Debian's tarball is the project's git tree, without configure: made here
+  # as Debian's own build makes it (dh_autoreconf).
+  local log=$deps/libsodium-build.log
+  if ! (cd "$source" && autoreconf -fi &&
+        ./configure "${sodium_options[@]}" --prefix="$sodium_prefix" &&
+        make -j"$(nproc)" && make install) >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    echo "libsodium's build failed (whole log: $log)" >&2
+    exit 1
+  fi
+  printf '%s\n' "$stamp" >"$sodium_prefix/build-options"
+}
+
 build_libpng
+build_libsodium
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DQUORVEL_TARGET_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DQUORVEL_TARGET_PREFIX="$prefix;$sodium_prefix" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DQUORVEL_GTK=OFF >/dev/null
 cmake --build build-win -j"$(nproc)"
