@@ -1,0 +1,241 @@
+"""quorvel-sign run as a publisher runs it, and the checker (the
+quorvel-headless program) against the files it signs.
+Usage: sign_tool_test.py QUORVEL-SIGN QUORVEL-HEADLESS"""
+
+import http.server
+import json
+import os
+import re
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+SIGN = None
+HEADLESS = None
+ACTION_BUTTON = 6
+# A program path: only a signed version file may make the button start it.
+PROGRAM_PATH = b"/opt/example/setup-1.02"
+# The button's captions tell checking from downloading.
+LANGUAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                        "..", "language", "English.txt")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+def sign_tool(*arguments):
+    """Runs quorvel-sign; returns (exit code, stdout, stderr)."""
+    done = subprocess.run([SIGN, *arguments], capture_output=True,
+                          timeout=60)
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+class Publisher(unittest.TestCase):
+    """A folder with a fresh key and a served version file and change log."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", self.folder])
+        self.key = os.path.join(self.folder, "secret.key")
+        code, out, _ = sign_tool("keygen", self.key)
+        self.assertEqual(code, 0)
+        self.key_line = out.strip()
+        folder = self.folder
+
+        class Handler(QuietHandler):
+            def __init__(self, *arguments, **options):
+                super().__init__(*arguments, directory=folder, **options)
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                      Handler)
+        threading.Thread(target=self.server.serve_forever,
+                         daemon=True).start()
+        self.addCleanup(self.server.server_close)
+        self.addCleanup(self.server.shutdown)
+        self.base = b"http://127.0.0.1:%d/" % self.server.server_address[1]
+        self.version = os.path.join(self.folder, "version.txt")
+        self.change_log = os.path.join(self.folder, "changes.txt")
+        write(self.change_log, b"Faster start\r\nFewer bugs\r\n")
+
+    def version_file(self, line_end=b"\n", change_log=True):
+        return line_end.join([b"102", PROGRAM_PATH,
+                              self.base + b"changes.txt" if change_log
+                              else b"NONE", b""])
+
+    def verify(self, *change_log):
+        return sign_tool("verify", self.key_line, self.version,
+                         *change_log)[0]
+
+    def checker_started(self):
+        """What the download button of a silent check handed to the system,
+        or None when the check showed no update."""
+        with tempfile.TemporaryDirectory() as run:
+            write(os.path.join(run, "localversion.txt"),
+                  b"Example\n101\n" + self.base + b"version.txt\n" +
+                  self.key_line.encode() + b"\n")
+            os.mkdir(os.path.join(run, "language"))
+            write(os.path.join(run, "language", "English.txt"),
+                  read(LANGUAGE))
+            write(os.path.join(run, "events.txt"),
+                  b"click %d\nclose 0\n" % ACTION_BUTTON)
+            env = {k: v for k, v in os.environ.items()
+                   if not k.startswith("QUORVEL_") and
+                   not k.lower().endswith("_proxy")}
+            env["QUORVEL_EVENTS"] = os.path.join(run, "events.txt")
+            env["QUORVEL_STATE"] = os.path.join(run, "state.jsonl")
+            subprocess.run([HEADLESS, "1"], cwd=run, env=env,
+                           capture_output=True, timeout=60)
+            with open(env["QUORVEL_STATE"], encoding="ascii") as f:
+                records = [json.loads(line) for line in f]
+        if not any(r["record"] == "wait" for r in records):
+            return None
+        return [text.encode("latin-1") for text in records[-1]["started"]]
+
+
+class RoundTripTest(Publisher):
+    def test_signed_files_are_accepted_by_verify_and_by_the_checker(self):
+        for line_end in (b"\n", b"\r\n"):
+            for with_log in (False, True):
+                case = (line_end, with_log)
+                write(self.version, self.version_file(line_end, with_log))
+                # Unsigned, the checker never starts a program path.
+                self.assertIsNone(self.checker_started(), case)
+                log = [self.change_log] if with_log else []
+                self.assertEqual(
+                    sign_tool("sign", self.key, self.version, *log)[0], 0)
+                self.assertEqual(self.verify(*log), 0, case)
+                self.assertEqual(self.checker_started(), [PROGRAM_PATH],
+                                 case)
+
+    def test_sign_keeps_lines_and_their_ends(self):
+        for line_end in (b"\n", b"\r\n", b"\r"):
+            before = self.version_file(line_end)
+            write(self.version, before)
+            sign_tool("sign", self.key, self.version, self.change_log)
+            after = read(self.version)
+            lines = after.split(line_end)
+            self.assertEqual(len(lines), 5, line_end)  # 4 ended lines
+            self.assertEqual(line_end.join(lines[:2]),
+                             line_end.join(before.split(line_end)[:2]))
+            self.assertTrue(re.fullmatch(
+                rb"http://127\.0\.0\.1:\d+/changes\.txt#sha256=[0-9a-f]{64}",
+                lines[2]), lines[2])
+            self.assertTrue(re.fullmatch(rb"ed25519:[A-Za-z0-9+/]{86}==",
+                                         lines[3]), lines[3])
+            self.assertEqual(lines[4], b"")
+            # Signing again renews line 4 and the pin, adds no line.
+            sign_tool("sign", self.key, self.version, self.change_log)
+            self.assertEqual(read(self.version), after)
+
+    def test_one_changed_byte_in_any_line_is_refused(self):
+        write(self.version, self.version_file(b"\r\n"))
+        sign_tool("sign", self.key, self.version, self.change_log)
+        signed = read(self.version)
+        lines = signed.split(b"\r\n")
+        for index in range(4):
+            # A byte in the middle of the line, turned into another that
+            # keeps the line well-formed (a digit, base64, a URL).
+            position = signed.index(lines[index]) + len(lines[index]) // 2
+            changed = bytearray(signed)
+            changed[position] = ord(b"1") if changed[position] != ord(b"1") \
+                else ord(b"2")
+            write(self.version, bytes(changed))
+            self.assertEqual(self.verify(self.change_log), 1, index)
+            self.assertIsNone(self.checker_started(), index)
+        write(self.version, signed)
+        self.assertEqual(self.verify(self.change_log), 0)
+        write(self.change_log, read(self.change_log) + b"!")
+        self.assertEqual(self.verify(self.change_log), 1)
+        # Without the change log only the signature is judged.
+        self.assertEqual(self.verify(), 0)
+
+    def test_a_key_line_of_another_key_is_refused(self):
+        write(self.version, self.version_file())
+        sign_tool("sign", self.key, self.version)
+        other = os.path.join(self.folder, "other.key")
+        other_line = sign_tool("keygen", other)[1].strip()
+        self.assertEqual(
+            sign_tool("verify", other_line, self.version)[0], 1)
+
+
+class ErrorTest(Publisher):
+    def test_keygen_never_overwrites_and_keeps_the_key_private(self):
+        self.assertEqual(stat.S_IMODE(os.stat(self.key).st_mode), 0o600)
+        key = read(self.key)
+        self.assertTrue(re.fullmatch(
+            rb"quorvel-secret-key-1\n[A-Za-z0-9+/]{86}==\n", key), key)
+        code, out, err = sign_tool("keygen", self.key)
+        self.assertEqual((code, out, read(self.key)), (2, "", key))
+        self.assertIn("exists already", err)
+
+    def test_every_error_says_why_and_leaves_the_version_file(self):
+        before = self.version_file()
+        write(self.version, before)
+        os.chmod(self.version, 0o644)
+        bad_key = os.path.join(self.folder, "bad.key")
+        write(bad_key, b"quorvel-secret-key-1\nAAAA\n")
+        short = os.path.join(self.folder, "short.txt")
+        write(short, b"102\r\nhttp://h/a.exe\r\n")
+        missing = os.path.join(self.folder, "missing")
+        cases = [
+            (("sign", missing, self.version), "cannot read the secret key"),
+            (("sign", bad_key, self.version), "no quorvel-sign secret key"),
+            (("sign", self.version, self.version),
+             "no quorvel-sign secret key"),
+            (("sign", self.key, missing), "cannot read the version file"),
+            (("sign", self.key, self.version, missing),
+             "cannot read the change log"),
+            (("sign", self.key, short), "a version file needs 3"),
+            (("verify", self.key_line, short), "a version file needs 3"),
+            (("verify", self.key_line, missing),
+             "cannot read the version file"),
+            (("verify", "ed25519:AAAA", self.version), "the key line must"),
+            (("verify", self.key_line, self.version, missing),
+             "cannot read the change log"),
+            (("sign", self.key), "takes two or three operands"),
+            (("keygen",), "keygen takes one file name"),
+            (("rotate", self.key), "unknown command"),
+            ((), "no command given"),
+        ]
+        for arguments, message in cases:
+            code, _, err = sign_tool(*arguments)
+            self.assertEqual(code, 2, arguments)
+            self.assertIn(message, err, arguments)
+        self.assertEqual(read(self.version), before)
+        self.assertEqual(read(short), b"102\r\nhttp://h/a.exe\r\n")
+        # A signed file keeps the permissions the old one had.
+        sign_tool("sign", self.key, self.version)
+        self.assertEqual(stat.S_IMODE(os.stat(self.version).st_mode), 0o644)
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["bad.key", "changes.txt", "secret.key",
+                          "short.txt", "version.txt"])
+
+    def test_unsigned_file_is_refused_and_help_exits_0(self):
+        write(self.version, self.version_file())
+        code, _, err = sign_tool("verify", self.key_line, self.version)
+        self.assertEqual(code, 1)
+        self.assertIn("not signed", err)
+        code, out, _ = sign_tool("--help")
+        self.assertEqual(code, 0)
+        self.assertIn("quorvel-sign sign SECRET-KEY-FILE", out)
+
+
+if __name__ == "__main__":
+    HEADLESS = os.path.abspath(sys.argv.pop(2))
+    SIGN = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
