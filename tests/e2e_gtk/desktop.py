@@ -2,6 +2,7 @@
 local publisher on 127.0.0.1, and the few X requests the tests need (find a
 window, read its place and size, click, screenshot, ask a window to close)."""
 
+import base64
 import ctypes
 import functools
 import http.server
@@ -366,6 +367,36 @@ class _TlsServer(http.server.ThreadingHTTPServer):
             request.unwrap().close()
         except (OSError, ValueError):
             request.close()  # the client went first
+
+
+class SigningKey:
+    """An Ed25519 key for signed version files, made with the openssl
+    command: the key line for localversion.txt and signature lines."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="quorvel-signing-")
+        self.key = os.path.join(self.folder, "key.pem")
+        subprocess.run(["openssl", "genpkey", "-algorithm", "ed25519",
+                        "-out", self.key], check=True,
+                       capture_output=True)
+        public = subprocess.run(["openssl", "pkey", "-in", self.key,
+                                 "-pubout", "-outform", "DER"], check=True,
+                                capture_output=True).stdout
+        # The DER of an Ed25519 public key ends with its 32 raw bytes.
+        self.key_line = b"ed25519:" + base64.b64encode(public[-32:])
+
+    def signature_line(self, line0, line1, line2):
+        message = os.path.join(self.folder, "message")
+        with open(message, "wb") as file:
+            file.write(b"\n".join([b"quorvel-version-file-1", line0, line1,
+                                   line2]))
+        signature = subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin",
+                                    "-inkey", self.key, "-in", message],
+                                   check=True, capture_output=True).stdout
+        return b"ed25519:" + base64.b64encode(signature)
+
+    def close(self):
+        shutil.rmtree(self.folder)
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):

@@ -20,8 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e_gtk"))
 from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure,  # noqa: E402
-                     Publisher, VirtualDisplay, expect, expect_equal,
-                     wait_until)
+                     Publisher, SigningKey, VirtualDisplay, expect,
+                     expect_equal, wait_until)
 from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
                           server_context)
 
@@ -110,11 +110,15 @@ class Context:
         self.publisher = publisher
         self.figures = []
         self.startups = []  # seconds from start to the main window shown
+        self.signing = None  # a SigningKey: localversion.txt names its key
 
     def local_version(self, remote, publisher=None):
         publisher = publisher or self.publisher
-        return (b"Quorvel Demo\n100\n" + publisher.url(remote).encode() +
+        text = (b"Quorvel Demo\n100\n" + publisher.url(remote).encode() +
                 b"\n")
+        if self.signing is not None:
+            text += self.signing.key_line + b"\n"
+        return text
 
     def start(self, arguments, remote="version.txt", publisher=None):
         return Run(self, arguments, self.local_version(remote, publisher))
@@ -136,10 +140,13 @@ def has_colour(picture, frame, x0, y0, width, height, colour):
 
 def publish(context, latest, change_log, download=None, publisher=None):
     publisher = publisher or context.publisher
-    log_url = publisher.url("changes.txt") if change_log else "NONE"
+    log_url = (publisher.url("changes.txt") if change_log else "NONE").encode()
     if download is None:
         download = publisher.url("quorvel-setup.exe").encode()
-    publisher.publish("version.txt", [latest, download, log_url.encode()])
+    lines = [latest, download, log_url]
+    if context.signing is not None:
+        lines.append(context.signing.signature_line(*lines))
+    publisher.publish("version.txt", lines)
     publisher.publish("changes.txt", [
         b"Version 1.01", b"- Faster checks", b"- German texts reviewed"])
 
@@ -269,28 +276,50 @@ def test_startup_message_box(context):
     run.expect_exit_zero()
 
 
-def test_download_starts_a_program(context):
-    """The download button starts the download address as a program
+def test_download_starts_a_program_only_when_signed(context):
+    """Unsigned, a command line as download address ends the check as not
+    valid and runs nothing; signed, the download button starts the program
     (CreateProcessA), and the window stays; a close request ends it."""
-    publish(context, b"101", change_log=False,
-            download=b"C:\\windows\\notepad.exe")
+    marker = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users",
+                          "Public", "quorvel-ran.txt")
+    attack = (b'"C:\\Windows\\System32\\cmd.exe" /c echo ran > '
+              b'C:\\users\\Public\\quorvel-ran.txt')
+    publish(context, b"101", change_log=False, download=attack)
     run, window, frame = open_main_window(context)
-    grown = check_to_result_view(context, window, frame, 279)
-    context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
-    wait_until("the started program's window",
-               lambda: context.display.windows_named(".*Notepad"))
-    expect("the main window stays",
-           context.display.windows_named(MAIN_TITLE) == [window])
-    # The started program may cover the window: a close request ends it.
+    context.click(window, frame, ACTION_BUTTON)
+    time.sleep(3)  # the check's pauses, then its failure
+    expect("no result view for an unsigned command line",
+           Frame(context.display, window, MAIN_WIDTH, MAIN_HEIGHT).height
+           == frame.height)
     context.display.request_close(window)
     run.expect_exit_zero()
+    expect("the command line never ran", not os.path.exists(marker))
+
+    context.signing = SigningKey()
+    try:
+        publish(context, b"101", change_log=False,
+                download=b"C:\\windows\\notepad.exe")
+        run, window, frame = open_main_window(context)
+        grown = check_to_result_view(context, window, frame, 279)
+        context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
+        wait_until("the started program's window",
+                   lambda: context.display.windows_named(".*Notepad"))
+        expect("the main window stays",
+               context.display.windows_named(MAIN_TITLE) == [window])
+        # The started program may cover the window: a close request ends it.
+        context.display.request_close(window)
+        run.expect_exit_zero()
+    finally:
+        context.signing.close()
+        context.signing = None
 
 
 CASES = [test_main_window, test_check_with_change_log,
          test_check_without_change_log, test_check_over_https,
          test_about_window,
          test_silent_without_update, test_silent_with_update,
-         test_startup_message_box, test_download_starts_a_program]
+         test_startup_message_box,
+         test_download_starts_a_program_only_when_signed]
 
 
 def main():
