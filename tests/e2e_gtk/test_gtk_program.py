@@ -17,7 +17,8 @@ import tempfile
 import time
 
 from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Picture, Publisher,
-                     VirtualDisplay, expect, expect_equal, wait_until)
+                     SigningKey, VirtualDisplay, expect, expect_equal,
+                     wait_until)
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "windows"))
 from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
@@ -71,7 +72,7 @@ class Checker:
                       "wb") as file:
                 file.write(b"Quorvel Demo\n" + INSTALLED + b"\n" +
                            context.publisher.url("version.txt").encode() +
-                           b"\n")
+                           b"\n" + context.key_line)
         self.opened = os.path.join(self.folder, "opened.txt")
         browser = os.path.join(self.folder, "browser.sh")
         with open(browser, "w") as file:
@@ -125,6 +126,7 @@ class Context:
         self.screenshots = screenshots
         self.publisher = publisher
         self.trust = trust  # the environment that trusts the test CA
+        self.key_line = b""  # localversion.txt's key line, with its LF
 
     def shot(self, display, window, name, ready=lambda picture: True):
         return display.wait_for_picture(
@@ -297,6 +299,48 @@ def test_check_over_https(display, context):
         checker.expect_exit_zero()
     finally:
         checker.close()
+
+
+def test_download_starts_a_program_only_when_signed(display, context):
+    """Unsigned, a program path as download address ends the check as not
+    valid and starts nothing; signed, the download button starts it."""
+    folder = tempfile.mkdtemp(prefix="quorvel-e2e-program-")
+    marker = os.path.join(folder, "ran")
+    program = os.path.join(folder, "setup.sh")
+    with open(program, "w") as file:
+        file.write(f'#!/bin/sh\ntouch "{marker}"\n')
+    os.chmod(program, 0o755)
+    signing = SigningKey()
+    try:
+        for signed in (False, True):
+            lines = [b"101", program.encode(), b"NONE"]
+            if signed:
+                lines.append(signing.signature_line(*lines))
+            context.publisher.publish("version.txt", lines)
+            context.key_line = signing.key_line + b"\n" if signed else b""
+            checker = Checker(display, context, ["", "English"])
+            try:
+                window, _ = open_main_window(display, context)
+                display.click(window, *ACTION_BUTTON)
+                if signed:
+                    display.wait_for_size(window, 300, 279)
+                    display.click(window, *button_at(ACTION_BUTTON, 249))
+                    wait_until("the signed program to run",
+                               lambda: os.path.exists(marker))
+                    display.click(window, *button_at(CLOSE_BUTTON, 249))
+                else:
+                    time.sleep(3)  # the check's pauses, then its failure
+                    display.click(window, *CLOSE_BUTTON)
+                checker.expect_exit_zero()
+                expect("nothing opened in the browser",
+                       checker.opened_texts() == [])
+                expect("the program ran exactly when signed",
+                       os.path.exists(marker) == signed)
+            finally:
+                checker.close()
+    finally:
+        signing.close()
+        shutil.rmtree(folder)
 
 
 def about_background_drawn(picture):
