@@ -1,5 +1,6 @@
 // Comparing protocol words (schemes, header names) without regard to ASCII
-// letter case; bytes outside A to Z compare as they are.
+// letter case; bytes outside A to Z compare as they are. And the value of a
+// hex digit in either case.
 #pragma once
 
 #include <cstddef>
@@ -24,4 +25,12 @@ inline bool StartsWithIgnoringCase(std::string_view text,
 
 inline bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
   return text.size() == word.size() && StartsWithIgnoringCase(text, word);
+}
+
+// 0 to 15 for a hex digit in either case, -1 for any other byte.
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }

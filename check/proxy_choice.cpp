@@ -1,5 +1,6 @@
 #include "check/proxy_choice.h"
 
+#include "check/base64.h"
 #include "check/letter_case.h"
 #include "platform/platform.h"
 
@@ -21,46 +22,19 @@ std::string FirstSet(std::initializer_list<const char*> names) {
   return {};
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string PercentDecoded(std::string_view text) {
   std::string decoded;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      decoded +=
-          static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() &&
+        HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+      decoded += static_cast<char>(HexDigitValue(text[i + 1]) * 16 +
+                                   HexDigitValue(text[i + 2]));
       i += 2;
     } else {
       decoded += text[i];
     }
   }
   return decoded;
-}
-
-std::string Base64(std::string_view bytes) {
-  constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) {
-      group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    }
-    if (i + 2 < bytes.size()) {
-      group |= static_cast<unsigned char>(bytes[i + 2]);
-    }
-    text += kDigits[(group >> 18) & 63];
-    text += kDigits[(group >> 12) & 63];
-    text += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
-  }
-  return text;
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
@@ -161,5 +135,7 @@ std::string ProxyAuthorization(const UrlParts& proxy) {
     credentials +=
         PercentDecoded(std::string_view(proxy.userInfo).substr(colon + 1));
   }
-  return "Basic " + Base64(credentials);
+  return "Basic " +
+         Base64Of(reinterpret_cast<const unsigned char*>(credentials.data()),
+                  credentials.size());
 }

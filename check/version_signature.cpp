@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "check/base64.h"
+#include "check/letter_case.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,40 +20,7 @@ bool SodiumReady() {
   return sodium_init() >= 0;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
-
-std::string Base64Of(const unsigned char* bytes, std::size_t size) {
-  std::string text(
-      sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), bytes, size,
-                    sodium_base64_VARIANT_ORIGINAL);
-  text.pop_back();  // the closing NUL
-  return text;
-}
-
-bool DecodeBase64(std::string_view text, unsigned char* bytes,
-                  std::size_t size) {
-  std::size_t decoded = 0;
-  const char* end = nullptr;
-  // One byte of room more than wanted: a longer text must fail, not be cut.
-  std::vector<unsigned char> room(size + 1);
-  if (sodium_base642bin(room.data(), room.size(), text.data(), text.size(),
-                        nullptr, &decoded, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size() || decoded != size) {
-    return false;
-  }
-  std::copy(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(size),
-            bytes);
-  return true;
-}
 
 KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key) {
   if (!line.starts_with(kEd25519Prefix)) {
@@ -94,8 +63,8 @@ HashPin ReadHashPin(std::string_view url, Sha256& hash) {
     return HashPin::kMalformed;
   }
   for (std::size_t i = 0; i < hash.size(); ++i) {
-    const int high = HexValue(digits[2 * i]);
-    const int low = HexValue(digits[2 * i + 1]);
+    const int high = HexDigitValue(digits[2 * i]);
+    const int low = HexDigitValue(digits[2 * i + 1]);
     if (high < 0 || low < 0) {
       return HashPin::kMalformed;
     }

@@ -46,9 +46,3 @@ HashPin ReadHashPin(std::string_view url, Sha256& hash);
 
 // Whether the file at path has exactly the SHA-256 hash.
 bool FileHasSha256(const std::string& path, const Sha256& hash);
-
-// The base64 (standard alphabet, with padding) of bytes, and back; false
-// when text is not such a base64 of exactly size bytes.
-std::string Base64Of(const unsigned char* bytes, std::size_t size);
-bool DecodeBase64(std::string_view text, unsigned char* bytes,
-                  std::size_t size);

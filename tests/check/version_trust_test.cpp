@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/base64.h"
 #include "check/download_address.h"
 #include "check/http_fetch.h"
 #include "check/update_check.h"

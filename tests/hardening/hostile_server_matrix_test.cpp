@@ -143,7 +143,8 @@ std::vector<Row> Matrix() {
          }
          return script;
        },
-       1, "101\r\n", 4, Wait::kDataBound},
+       // Whole, but naming no download address: not a valid version file.
+       1, "101\r\n", 3, Wait::kDataBound},
       {"head_never_ends", false,
        [](const std::string&) {
          Script script{Send(kOk)};

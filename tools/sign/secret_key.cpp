@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "check/base64.h"
 #include "check/version_signature.h"
 #include "data/text_lines.h"
 
