@@ -36,9 +36,12 @@ std::string Bool(bool value) { return value ? "true" : "false"; }
 
 std::string Colour(const std::optional<platform::Rgb>& colour) {
   if (!colour) return "null";
-  return "[" + std::to_string(colour->red) + ", " +
-         std::to_string(colour->green) + ", " + std::to_string(colour->blue) +
-         "]";
+  // Appended, not "[" + text: GCC 12 warns falsely (-Wrestrict) on that
+  // operator+ in optimised builds.
+  std::string text = "[";
+  text += std::to_string(colour->red) + ", " + std::to_string(colour->green) +
+          ", " + std::to_string(colour->blue) + "]";
+  return text;
 }
 
 // Joins "key": value pairs into one object.
