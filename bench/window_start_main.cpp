@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,14 +86,15 @@ class WindowWatch {
     argv.push_back(nullptr);
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(),
-                     environ) != 0) {
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) !=
+        0) {
       std::fprintf(stderr, "cannot start %s\n", argv[0]);
       std::exit(1);
     }
     WindowTimes times;
     while (MsSince(start) < kGiveUpMs) {
-      if (times.completeMs >= 0 && MsSince(start) - times.completeMs >= kQuietMs)
+      if (times.completeMs >= 0 &&
+          MsSince(start) - times.completeMs >= kQuietMs)
         break;
       WaitForEvents(50);
       while (XPending(display_) > 0) {
@@ -163,9 +165,9 @@ class WindowWatch {
 // The folder the checker starts in: its local version file names a
 // publisher that is never asked, since nobody clicks the check button.
 std::filesystem::path MakeStartFolder() {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                 ("quorvel-window-start-" +
-                                  std::to_string(getpid()));
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("quorvel-window-start-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "language");
   std::filesystem::copy_file(
       std::filesystem::path(QUORVEL_LANGUAGE_FOLDER) / "English.txt",
@@ -176,9 +178,20 @@ std::filesystem::path MakeStartFolder() {
   return folder;
 }
 
-void PrintRatio(const char* what, double program, double bare) {
-  std::printf("  %-12s quorvel %6.1f ms, bare window %6.1f ms, ratio %.2f\n",
-              what, program, bare, program / bare);
+// The median, and the fastest run beside it: on a busy machine the fastest
+// runs are the ones nothing else got in the way of.
+void PrintRatio(const char* what, const std::vector<double>& program,
+                const std::vector<double>& bare) {
+  const double programMedian = Median(program);
+  const double bareMedian = Median(bare);
+  const double programFastest =
+      *std::min_element(program.begin(), program.end());
+  const double bareFastest = *std::min_element(bare.begin(), bare.end());
+  std::printf(
+      "  %-12s quorvel %6.1f ms, bare window %6.1f ms, ratio %.2f "
+      "(fastest %.1f / %.1f ms, %.2f)\n",
+      what, programMedian, bareMedian, programMedian / bareMedian,
+      programFastest, bareFastest, programFastest / bareFastest);
 }
 
 }  // namespace
@@ -224,8 +237,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%s: from start to the window on screen, median of %d:\n",
               argv[1], runs);
-  PrintRatio("first frame", Median(programFirst), Median(bareFirst));
-  PrintRatio("complete", Median(programComplete), Median(bareComplete));
+  PrintRatio("first frame", programFirst, bareFirst);
+  PrintRatio("complete", programComplete, bareComplete);
   XCloseDisplay(display);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(folder);
