@@ -58,6 +58,7 @@ bool MoveFocusOnTab(const MSG& message) {
 }  // namespace
 
 Event WaitForEvent() {
+  win32::ShowNewWindows();
   auto& events = TheToolkit().events;
   while (events.empty()) {
     MSG message;

@@ -16,6 +16,9 @@ struct WindowRecord {
   HWND handle = nullptr;
   DWORD style = 0;
   DWORD extendedStyle = 0;
+  // A new window goes on screen when the program next waits for input, with
+  // all the controls it has created by then.
+  bool shown = false;
 };
 
 struct ControlRecord {
@@ -51,6 +54,9 @@ ControlRecord* FindControlRecord(int control);
 ControlRecord* FindControlByHandle(HWND handle, int* number);
 // The number of the window whose handle is handle, or -1.
 int WindowNumberOf(HWND handle);
+
+// Shows and activates the windows opened since the last wait.
+void ShowNewWindows();
 
 // Destroys a control's child window and what the record owns.
 void DestroyControl(ControlRecord& control);

@@ -143,9 +143,6 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
     return;
   }
   TheToolkit().windows[window] = record;
-  ShowWindow(record.handle, SW_SHOW);
-  SetForegroundWindow(record.handle);
-  UpdateWindow(record.handle);
 }
 
 void CentreWindow(int window) {
@@ -210,4 +207,22 @@ void CloseWindow(int window) {
   toolkit.windows.erase(found);
 }
 
+namespace win32 {
+
+// Shown only now, the window's first frame holds every control the program
+// created after opening it; shown at once, it would be drawn empty and then
+// control by control.
+void ShowNewWindows() {
+  for (auto& [number, record] : TheToolkit().windows) {
+    if (record.shown) {
+      continue;
+    }
+    record.shown = true;
+    ShowWindow(record.handle, SW_SHOW);
+    SetForegroundWindow(record.handle);
+    UpdateWindow(record.handle);
+  }
+}
+
+}  // namespace win32
 }  // namespace platform
