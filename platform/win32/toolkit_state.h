@@ -36,6 +36,7 @@ struct ControlRecord {
 struct Toolkit {
   HINSTANCE instance = nullptr;
   HMODULE richEdit = nullptr;
+  bool comStarted = false;  // COM, for the shell, once the program opens a text
   std::map<int, WindowRecord> windows;
   std::map<int, ControlRecord> controls;
   std::deque<Event> events;  // filled by the window procedure, in order

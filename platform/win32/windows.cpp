@@ -104,8 +104,6 @@ void StartToolkit() {
                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
   TheToolkit().richEdit = LoadLibraryA("riched20.dll");
-  // ShellExecute may hand a web address to a COM handler.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   RegisterWindowClasses();
 }
 
@@ -119,7 +117,9 @@ void EndToolkit() {
     FreeLibrary(TheToolkit().richEdit);
     TheToolkit().richEdit = nullptr;
   }
-  CoUninitialize();
+  if (TheToolkit().comStarted) {
+    CoUninitialize();
+  }
 }
 
 void OpenWindow(int window, const std::string& title, int clientWidth,
