@@ -62,9 +62,10 @@ void ApplyDpi(int window, UINT dpi, const RECT& suggested) {
 // it. False when the window has none, to leave the focus on the window.
 void NoteFocusOnLeaving(int window) {
   WindowRecord* record = win32::FindWindowRecord(window);
-  const HWND focus = GetFocus();
-  if (record != nullptr && focus != nullptr && IsChild(record->handle, focus)) {
-    record->focus = focus;
+  if (record != nullptr) {
+    const HWND focus = GetFocus();
+    record->focus =
+        focus != nullptr && IsChild(record->handle, focus) ? focus : nullptr;
   }
 }
 
@@ -264,11 +265,18 @@ void EnableWindow(int window, bool enabled) {
     return;
   }
   ::EnableWindow(record->handle, enabled ? TRUE : FALSE);
+  if (!enabled) {
+    return;
+  }
   // A window that closed while this one was disabled (the About window)
-  // passed the activation to some other program's window, or to none: this
-  // one takes it back, with its keyboard focus, so that keys work at once.
-  if (enabled && win32::WindowNumberOf(GetForegroundWindow()) < 0) {
+  // passed the activation on to another program's window, or left this one
+  // active without a focused control: either way this one takes the
+  // keyboard back, at the control that had it, so that keys work at once.
+  const HWND active = GetForegroundWindow();
+  if (win32::WindowNumberOf(active) < 0) {
     SetForegroundWindow(record->handle);
+  } else if (active == record->handle && !IsChild(record->handle, GetFocus())) {
+    RestoreFocus(window);
   }
 }
 
