@@ -5,17 +5,24 @@
 
 #include "platform/win32/dpi.h"
 
-// A font is its description at a reference DPI: a height in points is a
-// height in pixels at 72 DPI; the default GUI font is the system's, made for
-// the system DPI. Its height on a display is scaled from there.
+// A font is its description with the height in points, which is a height
+// in pixels at 72 DPI: on a display of any DPI its height in pixels is
+// points × DPI ÷ 72, rounded once, as MulDiv rounds (the design's height at
+// 96 DPI scaled by DPI ÷ 96).
 struct platform::Font {
   LOGFONTA description{};
-  UINT referenceDpi = 72;
   std::map<UINT, HFONT> handles;  // owned, by display DPI
 };
 
 namespace platform {
 namespace {
+
+// The default GUI font's size, that of the system's dialogs: 11 pixels at
+// 96 DPI. Scaled from its points, not from its pixels, it is as large on any
+// display as the system makes it there, and no larger than the design's
+// controls scaled around it.
+constexpr int kDefaultControlFontPoints = 8;
+constexpr int kPointsPerInch = 72;
 
 // The character height without the spacing above it, hence negative.
 HFONT FontHandle(Font& font, UINT dpi) {
@@ -24,8 +31,8 @@ HFONT FontHandle(Font& font, UINT dpi) {
     return found->second;
   }
   LOGFONTA scaled = font.description;
-  scaled.lfHeight = MulDiv(font.description.lfHeight, static_cast<int>(dpi),
-                           static_cast<int>(font.referenceDpi));
+  scaled.lfHeight =
+      MulDiv(font.description.lfHeight, static_cast<int>(dpi), kPointsPerInch);
   const HFONT handle = CreateFontIndirectA(&scaled);
   if (handle != nullptr) {
     font.handles[dpi] = handle;
@@ -48,7 +55,7 @@ Font& DefaultControlFont() {
   static Font font = [] {
     Font stock;
     GetObjectA(StockGuiFont(), sizeof stock.description, &stock.description);
-    stock.referenceDpi = win32::SystemDpi();
+    stock.description.lfHeight = -kDefaultControlFontPoints;
     return stock;
   }();
   return font;
@@ -89,8 +96,14 @@ namespace win32 {
 
 HFONT NativeFont(Font* font, UINT dpi) {
   Font& wanted = font != nullptr ? *font : DefaultControlFont();
-  if (font == nullptr && dpi == wanted.referenceDpi) {
-    return StockGuiFont();
+  // Where the system's own font has that height, it is that font.
+  if (font == nullptr) {
+    LOGFONTA stock{};
+    GetObjectA(StockGuiFont(), sizeof stock, &stock);
+    if (stock.lfHeight == MulDiv(wanted.description.lfHeight,
+                                 static_cast<int>(dpi), kPointsPerInch)) {
+      return StockGuiFont();
+    }
   }
   const HFONT handle = FontHandle(wanted, dpi);
   return handle != nullptr ? handle : StockGuiFont();

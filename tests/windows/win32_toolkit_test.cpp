@@ -251,7 +251,6 @@ TEST_F(Win32Toolkit, ANewDpiScalesEveryControlFontAndPicture) {
   platform::CreateControl(0, 5, ControlKind::kLabel, 0, 51, 300, 25, "t", true);
   platform::SetControlFont(5, font);
   CreateButtonsWithCloseDisabled();
-  const LONG defaultHeight = FontHeightOf(6);
 
   RECT suggested = ScreenRect(Window(0));
   SendMessageA(Window(0), WM_DPICHANGED, MAKEWPARAM(192, 192),
@@ -263,7 +262,7 @@ TEST_F(Win32Toolkit, ANewDpiScalesEveryControlFontAndPicture) {
   EXPECT_EQ(button.right, 260);
   EXPECT_EQ(button.bottom, 512);
   EXPECT_EQ(FontHeightOf(5), -32);  // 12 points at 192 DPI
-  EXPECT_EQ(FontHeightOf(6), 2 * defaultHeight);
+  EXPECT_EQ(FontHeightOf(6), -21);  // the default font's 8 points
   // The picture at twice its size, each pixel repeated: edges stay sharp.
   const auto bitmap = reinterpret_cast<HBITMAP>(
       SendMessageA(Control(11), STM_GETIMAGE, IMAGE_BITMAP, 0));
