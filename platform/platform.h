@@ -196,6 +196,8 @@ enum class ControlKind {
   kProgress,  // progress bar, range 0 to 100
 };
 
+// A picture's text is not shown: where the toolkit can, it names the
+// picture for screen readers.
 void CreateControl(int window, int control, ControlKind kind, int x, int y,
                    int width, int height, const std::string& text,
                    bool sunkenBorder);

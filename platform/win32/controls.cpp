@@ -84,6 +84,14 @@ void SetTextBoxTextColour(HWND handle, COLORREF colour) {
 }
 
 void ShowText(ControlRecord& record) {
+  if (record.kind == ControlKind::kPicture) {
+    // A picture's text is not shown: it is its name for screen readers. The
+    // static control would take it for the name of a bitmap resource and
+    // drop the picture, so only the window's own text is set.
+    DefWindowProcA(record.handle, WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(record.text.c_str()));
+    return;
+  }
   SetWindowTextA(record.handle, ShownText(record.kind, record.text).c_str());
   if (record.kind == ControlKind::kTextBox) {
     CentreTextBoxLines(record.handle);
@@ -112,6 +120,7 @@ void PrepareKind(ControlRecord& record, int control) {
     case ControlKind::kPicture:
       SetWindowSubclass(record.handle, PictureProcedure, 0,
                         static_cast<DWORD_PTR>(control));
+      ShowText(record);
       break;
     case ControlKind::kTextBox:
       SendMessageA(record.handle, EM_SETTARGETDEVICE, 0, 1);
@@ -168,8 +177,11 @@ void CreateControl(int window, int control, ControlKind kind, int x, int y,
   created.text = text;
   created.creation = ++TheToolkit().creations;
   const RECT area = win32::ToDisplayRect(x, y, width, height, parent->dpi);
+  // A picture is named once made (ShowText).
+  const std::string shown =
+      kind == ControlKind::kPicture ? std::string() : ShownText(kind, text);
   created.handle = CreateWindowExA(
-      native.extendedStyle, native.windowClass, ShownText(kind, text).c_str(),
+      native.extendedStyle, native.windowClass, shown.c_str(),
       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | native.style, area.left,
       area.top, area.right - area.left, area.bottom - area.top, parent->handle,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(control)),

@@ -327,10 +327,15 @@ TEST_F(Win32Toolkit, AWindowGetsItsFocusBackWhenAnotherCloses) {
   EXPECT_EQ(GetFocus(), Window(0));
 }
 
-TEST_F(Win32Toolkit, PictureBecomesABgraBitmap) {
-  platform::CreateControl(0, 11, ControlKind::kPicture, 0, 0, 2, 1, "", false);
+TEST_F(Win32Toolkit, PictureBecomesABgraBitmapNamedByItsText) {
+  platform::CreateControl(0, 11, ControlKind::kPicture, 0, 0, 2, 1,
+                          "About Quorvel", false);
   platform::RgbaImage image{2, 1, {10, 20, 30, 255, 200, 100, 50, 255}};
   platform::SetControlPicture(11, image);
+  // The name screen readers read, which is no bitmap resource's name.
+  char name[32];
+  GetWindowTextA(Control(11), name, sizeof name);
+  EXPECT_STREQ(name, "About Quorvel");
   const auto bitmap = reinterpret_cast<HBITMAP>(
       SendMessageA(Control(11), STM_GETIMAGE, IMAGE_BITMAP, 0));
   ASSERT_NE(bitmap, nullptr);
