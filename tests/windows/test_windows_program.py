@@ -213,6 +213,21 @@ def publish(context, latest, change_log, download=None, publisher=None,
         b"Version 1.01", b"- Faster checks", b"- German texts reviewed"])
 
 
+@contextlib.contextmanager
+def started_notepad(context):
+    """Expects the steps inside to start Notepad, the signed download
+    address of these tests, and closes it again: a window left behind
+    would take the activation, and the pointer, from later cases."""
+    before = set(context.display.windows_named(".*Notepad"))
+    yield
+    started = wait_until("the started program's window", lambda: set(
+        context.display.windows_named(".*Notepad")) - before)
+    for notepad in started:
+        context.display.request_close(notepad)
+    wait_until("the started program to close", lambda: not (set(
+        context.display.windows_named(".*Notepad")) & started))
+
+
 def open_main_window(context, arguments=("", "English"), publisher=None):
     run = context.start(list(arguments), publisher=publisher)
     window = context.display.wait_for_window(MAIN_TITLE)
@@ -363,9 +378,8 @@ def test_download_starts_a_program_only_when_signed(context):
                 download=b"C:\\windows\\notepad.exe")
         run, window, frame = open_main_window(context)
         grown = check_to_result_view(context, window, frame, 279)
-        context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
-        wait_until("the started program's window",
-                   lambda: context.display.windows_named(".*Notepad"))
+        with started_notepad(context):
+            context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
         expect("the main window stays",
                context.display.windows_named(MAIN_TITLE) == [window])
         # The started program may cover the window: a close request ends it.
@@ -421,15 +435,10 @@ def test_clicks_queued_during_a_check(context):
     try:
         publish(context, b"101", change_log=False,
                 download=b"C:\\windows\\notepad.exe")
-        notepads = set(context.display.windows_named(".*Notepad"))
         run, window, frame = open_main_window(context)
-        context.click(window, frame, ACTION_BUTTON)
-        context.click(window, frame, (ACTION_BUTTON[0], QUEUED_CLICK_Y))
-        started = wait_until("the download started by the queued click",
-                             lambda: set(context.display.windows_named(
-                                 ".*Notepad")) - notepads)
-        for notepad in started:
-            context.display.request_close(notepad)
+        with started_notepad(context):
+            context.click(window, frame, ACTION_BUTTON)
+            context.click(window, frame, (ACTION_BUTTON[0], QUEUED_CLICK_Y))
         expect("the main window stays",
                context.display.windows_named(MAIN_TITLE) == [window])
         context.display.request_close(window)
