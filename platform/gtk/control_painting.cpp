@@ -69,6 +69,7 @@ void PaintSunkenEdge(GtkWidget* widget, cairo_t* cr, int width, int height) {
 void PaintPicture(const ControlRecord& record, cairo_t* cr) {
   if (record.picture == nullptr) return;
   gdk_cairo_set_source_pixbuf(cr, record.picture, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
   cairo_paint(cr);
 }
 
