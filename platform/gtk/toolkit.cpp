@@ -7,6 +7,7 @@
 
 #include "platform/gtk/control_style.h"
 #include "platform/gtk/input_queue.h"
+#include "platform/gtk/program_icon.h"
 #include "platform/gtk/toolkit_state.h"
 
 namespace platform {
@@ -102,6 +103,7 @@ void StartToolkit() {
   gHaveDisplay = gtk_init_check(nullptr, nullptr);
   if (!gHaveDisplay) return;
   gtk::InstallToolkitStyle();
+  gtk::SetProgramIcon();
   gtk::StartInputQueue();
 }
 
