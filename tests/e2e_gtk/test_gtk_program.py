@@ -510,7 +510,7 @@ def expect_rows(what, actual, expected):
 
 
 ABOUT_ROWS = [
-    ("label", "Quorvil:"),
+    ("label", "Quorvel:"),
     ("panel", ""),
     ("label", "About:"),
     ("label", "Developing, Programing:"),
@@ -535,7 +535,9 @@ def test_accessibility(display, context):
     context.publish_release(b"101", change_log)
     checker = Checker(display, context, ["", "English"])
     try:
-        window, unfocused = open_main_window(display, context)
+        window = display.wait_for_window(MAIN_TITLE)
+        unfocused = context.shot(display, window, "main-window-unfocused",
+                                 help_button_drawn(context.banner()))
         expect_rows("main window", accessible_tree.rows(MAIN_TITLE), [
             ("image", ""),
             ("label", "Quorvel Demo"),
@@ -582,7 +584,7 @@ def test_accessibility(display, context):
             ("panel", english(33) + " " + english(34)),
             ("panel", english(5)),
             ("text", "\n".join(english(n) for n in range(27, 31))),
-            ("progress bar", 100.0),
+            ("progress bar", 1.0),  # GTK gives the bar's value as a fraction
             ("push button", "?"),
             ("label", english(42) + "1.00"),
             ("label", english(43) + "1.01"),
