@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,18 @@ std::vector<std::string> LanguageNames() {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<std::string> SplitAtLineFeeds(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream stream(bytes);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
 }
 
 // Lets GTK lay out and draw whatever changed.
@@ -221,6 +236,48 @@ TEST_P(LanguageFit, EveryTextFitsItsControlInEveryState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFit,
+                         testing::ValuesIn(LanguageNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+
+// Windows shows the bytes through its code page, so a file must be
+// Windows-1252, not UTF-8 (which GTK alone would show right), and keep
+// English.txt's lines and line ends, so that every text keeps its number.
+class LanguageFile : public testing::TestWithParam<std::string> {};
+
+TEST_P(LanguageFile, IsWindows1252InTheLinesOfEnglish) {
+  const std::string english = ReadAll("language/English.txt");
+  const std::string bytes = ReadAll("language/" + GetParam() + ".txt");
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
+            std::count(english.begin(), english.end(), '\n'));
+  EXPECT_EQ(bytes.find('\r'), english.find('\r'));
+  EXPECT_EQ(bytes.back(), english.back());
+  const std::vector<std::string> lines = SplitAtLineFeeds(bytes);
+  const std::vector<std::string> englishLines = SplitAtLineFeeds(english);
+  for (std::size_t n = 0; n < lines.size() && n < englishLines.size(); ++n) {
+    const std::string& line = lines[n];
+    EXPECT_EQ(line.empty(), englishLines[n].empty()) << "line " << n;
+    bool beyondAscii = false;
+    for (unsigned char byte : line) {
+      beyondAscii = beyondAscii || byte >= 0x80;
+      // Controls, and the five bytes Windows-1252 leaves undefined.
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && byte != 0x81 &&
+                  byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D)
+          << "line " << n << " byte " << int{byte};
+    }
+    EXPECT_FALSE(
+        beyondAscii &&
+        g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
+        << "line " << n << " is UTF-8";
+  }
+  // Equal captions would keep the button from ever turning into the
+  // download button.
+  EXPECT_NE(lines.at(kCheckCaptionLine), lines.at(kDownloadCaptionLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFile,
                          testing::ValuesIn(LanguageNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param;
