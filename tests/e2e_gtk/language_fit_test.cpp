@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,6 +75,16 @@ std::vector<std::string> SplitAtLineFeeds(const std::string& bytes) {
   std::istringstream stream(bytes);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+// The language's name as a test's name, which takes letters, digits and
+// underscores only.
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
 }
 
 // Lets GTK lay out and draw whatever changed.
@@ -236,10 +247,7 @@ TEST_P(LanguageFit, EveryTextFitsItsControlInEveryState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFit,
-                         testing::ValuesIn(LanguageNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+                         testing::ValuesIn(LanguageNames()), TestName);
 
 // Windows shows the bytes through its code page, so a file must be
 // Windows-1252, not UTF-8 (which GTK alone would show right), and keep
@@ -278,10 +286,7 @@ TEST_P(LanguageFile, IsWindows1252InTheLinesOfEnglish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFile,
-                         testing::ValuesIn(LanguageNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+                         testing::ValuesIn(LanguageNames()), TestName);
 
 // The figures: per control, the widest text and the room it had.
 class WidestReport : public testing::Environment {
