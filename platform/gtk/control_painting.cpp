@@ -7,8 +7,6 @@
 namespace platform::gtk {
 namespace {
 
-constexpr int kSunkenEdge = 2;      // pixels, for labels and frames
-constexpr int kCaptionIndent = 8;   // group box caption from the left edge
 constexpr int kCaptionPadding = 2;  // clear space either side of the caption
 
 struct Colour {
