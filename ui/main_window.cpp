@@ -69,6 +69,8 @@ const ControlLayout kMainWindowLayout[] = {
 };
 // clang-format on
 
+}  // namespace
+
 void OpenMainWindow() {
   platform::OpenWindow(kMainWindow, kMainWindowTitle, kMainWindowWidth,
                        kMainWindowHeight, platform::WindowStyle::kNormal);
@@ -78,6 +80,8 @@ void OpenMainWindow() {
     CreateLaidOutControl(kMainWindow, layout);
   }
 }
+
+namespace {
 
 // The button's role follows from its caption alone: while it reads the
 // check caption it checks, afterwards it opens the download.
