@@ -539,7 +539,7 @@ def test_accessibility(display, context):
         unfocused = context.shot(display, window, "main-window-unfocused",
                                  help_button_drawn(context.banner()))
         expect_rows("main window", accessible_tree.rows(MAIN_TITLE), [
-            ("image", ""),
+            ("image", "About Quorvel"),
             ("label", "Quorvel Demo"),
             ("label", "v.1.00"),
             ("push button", english(45)),
@@ -575,7 +575,7 @@ def test_accessibility(display, context):
         display.wait_for_size(window, 300, 486)
         context.shot(display, window, "result-by-keyboard")
         expect_rows("result view", accessible_tree.rows(MAIN_TITLE), [
-            ("image", ""),
+            ("image", "About Quorvel"),
             ("label", "Quorvel Demo"),
             ("label", "v.1.00"),
             ("push button", english(46)),
