@@ -47,5 +47,6 @@ unset DISPLAY
 # stripped quorvel.exe of the release folder, with that folder's texts.
 scripts/dist.sh windows >/dev/null
 python3 tests/windows/test_windows_program.py build/dist/windows/quorvel.exe \
-  build/dist/windows build/windows-e2e build-win/tests/windows/trust_test_ca.exe
+  build/dist/windows build/windows-e2e build-win/tests/windows/trust_test_ca.exe \
+  build-win/tests/windows/client_size.exe
 echo "quorvel.exe as shipped: $(stat -c %s build/dist/windows/quorvel.exe) bytes"
