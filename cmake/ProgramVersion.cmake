@@ -3,10 +3,10 @@
 # and the version information of quorvel.rc) and, on Windows, the manifest.
 #
 # The program shows its own version the way it shows every version number:
-# major, minor and patch as the three digits of a version number (1.0.1 is
-# 101), in that number's display form: the first digit, ".", the other two.
-# So 1.0.1.0 is shown as 1.01: "v1.01" in the version information, "Quorvel
-# v.1.01" as the title. Four numbers are needed: VERSIONINFO and the
+# major, minor and patch as the three digits of a version number (2.3.4 is
+# 234), in that number's display form: the first digit, ".", the other two.
+# So 2.3.4.0 would be shown as 2.34: "v2.34" in the version information,
+# "Quorvel v.2.34" as the title. Four numbers are needed: VERSIONINFO and the
 # manifest's assemblyIdentity take exactly four.
 foreach(part MAJOR MINOR PATCH)
   if(NOT PROJECT_VERSION_${part} MATCHES "^[0-9]$")
@@ -17,7 +17,7 @@ foreach(part MAJOR MINOR PATCH)
 endforeach()
 if(NOT PROJECT_VERSION_TWEAK MATCHES "^[0-9]+$")
   message(FATAL_ERROR "project() VERSION ${PROJECT_VERSION}: four numbers are "
-                      "needed, as in 1.0.1.0")
+                      "needed, as in 2.3.4.0")
 endif()
 
 set(QUORVEL_VERSION_SHOWN
