@@ -8,7 +8,8 @@
 # Without one ($DISPLAY and $WAYLAND_DISPLAY unset) it runs under Xvfb, clicks the check button
 # itself and leaves screenshots before and after the check in build/.
 #
-# Usage: scripts/demo.sh [Language]   (English by default; German works too)
+# Usage: scripts/demo.sh [Language]   (English by default; any file name of
+# language/ without .txt, e.g. French or PortugueseBrazil)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

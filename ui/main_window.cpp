@@ -36,6 +36,9 @@ std::string OpeningInfo() {
   return LanguageLinesJoined({kOpeningInfoLine, kOpeningInfoLine + 1});
 }
 std::string HelpCaption() { return "?"; }
+// Not shown: what a screen reader says of the banner, which opens the About
+// window.
+std::string BannerName() { return "About Quorvel"; }
 
 // In creation order; a control that lies on another is created after it.
 // clang-format off
@@ -43,7 +46,7 @@ const ControlLayout kMainWindowLayout[] = {
     // number, kind, x, y, width, height, sunken border, font,
     //   text colour, fill colour, text (, picture)
     {kBanner,        ControlKind::kPicture,    0,   0, 300,  50, false, nullptr,
-     {}, {}, nullptr, &BannerImage},
+     {}, {}, BannerName, &BannerImage},
     {kProductTitle,  ControlKind::kLabel,      0,  51, 300,  25, true,  &TitleFont,
      kTitleTextColour, kTitleFillColour, ProductName},
     {kVersionLabel,  ControlKind::kLabel,    268,  53,  28,  18, false, &VersionFont,
@@ -67,6 +70,8 @@ const ControlLayout kMainWindowLayout[] = {
 };
 // clang-format on
 
+}  // namespace
+
 void OpenMainWindow() {
   platform::OpenWindow(kMainWindow, kMainWindowTitle, kMainWindowWidth,
                        kMainWindowHeight, platform::WindowStyle::kNormal);
@@ -76,6 +81,8 @@ void OpenMainWindow() {
     CreateLaidOutControl(kMainWindow, layout);
   }
 }
+
+namespace {
 
 // The button's role follows from its caption alone: while it reads the
 // check caption it checks, afterwards it opens the download.

@@ -52,8 +52,28 @@ void Allocate(GtkWidget* widget, GtkAllocation* allocation) {
   gtk_container_forall(GTK_CONTAINER(widget), AllocateChild, widget);
 }
 
+// Tab and Shift+Tab go through the controls in the order the program
+// created them, as on other desktops, not in GTK's order by position; the
+// arrow keys keep GTK's. Past the last control the window starts again.
+gboolean MoveFocus(GtkWidget* widget, GtkDirectionType direction) {
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) {
+    return GTK_WIDGET_CLASS(client_area_parent_class)->focus(widget, direction);
+  }
+  GList* controls = gtk_container_get_children(GTK_CONTAINER(widget));
+  if (direction == GTK_DIR_TAB_BACKWARD) controls = g_list_reverse(controls);
+  GtkWidget* focused = gtk_container_get_focus_child(GTK_CONTAINER(widget));
+  GList* next = focused ? g_list_find(controls, focused) : controls;
+  gboolean moved = FALSE;
+  for (; next != nullptr && !moved; next = next->next) {
+    moved = gtk_widget_child_focus(GTK_WIDGET(next->data), direction);
+  }
+  g_list_free(controls);
+  return moved;
+}
+
 void client_area_class_init(ClientAreaClass* areaClass) {
   GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(areaClass);
+  widgetClass->focus = MoveFocus;
   widgetClass->get_preferred_width = PreferredWidth;
   widgetClass->get_preferred_height = PreferredHeight;
   widgetClass->size_allocate = Allocate;

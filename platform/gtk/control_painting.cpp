@@ -7,8 +7,6 @@
 namespace platform::gtk {
 namespace {
 
-constexpr int kSunkenEdge = 2;      // pixels, for labels and frames
-constexpr int kCaptionIndent = 8;   // group box caption from the left edge
 constexpr int kCaptionPadding = 2;  // clear space either side of the caption
 
 struct Colour {
@@ -69,6 +67,7 @@ void PaintSunkenEdge(GtkWidget* widget, cairo_t* cr, int width, int height) {
 void PaintPicture(const ControlRecord& record, cairo_t* cr) {
   if (record.picture == nullptr) return;
   gdk_cairo_set_source_pixbuf(cr, record.picture, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
   cairo_paint(cr);
 }
 

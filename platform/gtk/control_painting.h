@@ -8,6 +8,11 @@
 
 namespace platform::gtk {
 
+// Pixels: the sunken edge inside a label or frame, and a group box caption's
+// indent from either side of the box, which bound the room for their text.
+inline constexpr int kSunkenEdge = 2;
+inline constexpr int kCaptionIndent = 8;
+
 // A widget that paints the given control from its record.
 GtkWidget* NewPaintedControl(int control);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gtk/accessibility.h"
 #include "platform/gtk/client_area.h"
 #include "platform/gtk/control_painting.h"
 #include "platform/gtk/control_style.h"
@@ -37,30 +38,11 @@ gboolean PicturePressed(GtkWidget*, GdkEventButton* press, gpointer control) {
   return TRUE;
 }
 
-// A disabled window takes no mouse input: a press does not even reach the
-// control.
-gboolean SwallowPressInDisabledWindow(GtkWidget*, GdkEvent*, gpointer control) {
-  const ControlRecord* record = gtk::FindControl(GPOINTER_TO_INT(control));
-  if (record == nullptr) return TRUE;
-  const gtk::WindowRecord* window = gtk::FindWindow(record->window);
-  return window == nullptr || !window->enabled;
-}
-
-void GuardInput(GtkWidget* widget, int control) {
-  g_signal_connect(widget, "button-press-event",
-                   G_CALLBACK(SwallowPressInDisabledWindow),
-                   GINT_TO_POINTER(control));
-  g_signal_connect(widget, "button-release-event",
-                   G_CALLBACK(SwallowPressInDisabledWindow),
-                   GINT_TO_POINTER(control));
-}
-
 GtkWidget* NewPicture(int control) {
   GtkWidget* box = gtk_event_box_new();
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
   gtk_widget_add_events(box, GDK_BUTTON_PRESS_MASK);
   gtk_container_add(GTK_CONTAINER(box), gtk::NewPaintedControl(control));
-  GuardInput(box, control);
   g_signal_connect(box, "button-press-event", G_CALLBACK(PicturePressed),
                    GINT_TO_POINTER(control));
   return box;
@@ -73,7 +55,6 @@ GtkWidget* NewButton(int control, const std::string& text) {
   gtk_label_set_ellipsize(GTK_LABEL(caption), PANGO_ELLIPSIZE_END);
   GtkWidget* button = gtk_button_new();
   gtk_container_add(GTK_CONTAINER(button), caption);
-  GuardInput(button, control);
   g_signal_connect(button, "clicked", G_CALLBACK(ButtonClicked),
                    GINT_TO_POINTER(control));
   return button;
@@ -93,7 +74,6 @@ GtkWidget* NewTextBox(int control, GtkWidget** view) {
   gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(*view), GTK_WRAP_NONE);
   gtk_text_view_set_justification(GTK_TEXT_VIEW(*view), GTK_JUSTIFY_CENTER);
   gtk_container_add(GTK_CONTAINER(scroller), *view);
-  GuardInput(*view, control);
   gtk::MarkControlWidget(*view, control);
   return scroller;
 }
@@ -143,7 +123,10 @@ void ShowText(ControlRecord& record) {
           gtk_text_view_get_buffer(GTK_TEXT_VIEW(record.inner)), shown.data(),
           static_cast<gint>(shown.size()));
       break;
+    case ControlKind::kProgress:
+      break;  // shows no text
     default:
+      gtk::DescribePaintedControl(record);
       gtk_widget_queue_draw(record.outer);
       break;
   }
@@ -180,7 +163,7 @@ void CreateControl(int window, int control, ControlKind kind, int x, int y,
   record.text = text;
   record.sunkenBorder = sunkenBorder;
   BuildWidgets(control, record);
-  if (kind == ControlKind::kTextBox) ShowText(record);
+  ShowText(record);
   gtk::PutControl(owner->clientArea, record.outer, x, y, std::max(width, 0),
                   std::max(height, 0));
   gtk_widget_show_all(record.outer);

@@ -6,6 +6,8 @@
 #include <map>
 
 #include "platform/gtk/control_style.h"
+#include "platform/gtk/input_queue.h"
+#include "platform/gtk/program_icon.h"
 #include "platform/gtk/toolkit_state.h"
 
 namespace platform {
@@ -69,6 +71,7 @@ void NotePainted(GdkFrameClock*, gpointer painted) {
 }  // namespace
 
 void RunMainLoopUntil(const bool& done, guint milliseconds) {
+  InputHeld untilTheProgramWaits;
   bool timeUp = false;
   guint timer = g_timeout_add(milliseconds, NoteTimeUp, &timeUp);
   while (!done && !timeUp) g_main_context_iteration(nullptr, TRUE);
@@ -98,13 +101,17 @@ void StartToolkit() {
   // Without a display the program still runs (a silent check needs no
   // window); a window it asks for is reported as impossible instead.
   gHaveDisplay = gtk_init_check(nullptr, nullptr);
-  if (gHaveDisplay) gtk::InstallToolkitStyle();
+  if (!gHaveDisplay) return;
+  gtk::InstallToolkitStyle();
+  gtk::SetProgramIcon();
+  gtk::StartInputQueue();
 }
 
 void EndToolkit() {
   while (!gWindows.empty()) CloseWindow(gWindows.begin()->first);
   gEvents.clear();
   if (!gHaveDisplay) return;
+  gtk::EndInputQueue();
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
@@ -113,7 +120,7 @@ Event WaitForEvent() {
   while (gEvents.empty()) {
     // Nothing could ever arrive: end the program's loop as a close would.
     if (!gHaveDisplay || gWindows.empty()) return {EventKind::kClose, 0};
-    g_main_context_iteration(nullptr, TRUE);
+    if (!gtk::DeliverWaitingInput()) g_main_context_iteration(nullptr, TRUE);
   }
   Event event = gEvents.front();
   gEvents.pop_front();

@@ -24,12 +24,6 @@ gboolean CloseRequested(GtkWidget*, GdkEvent*, gpointer window) {
   return TRUE;  // the program decides whether the window closes
 }
 
-// A disabled window takes no keyboard input either.
-gboolean SwallowKeyInDisabledWindow(GtkWidget*, GdkEvent*, gpointer window) {
-  const gtk::WindowRecord* record = gtk::FindWindow(GPOINTER_TO_INT(window));
-  return record == nullptr || !record->enabled;
-}
-
 // Window-manager hints: a normal window has a title bar with its menu and a
 // close box but no minimise or maximise box; a tool window a plain title bar
 // only, and no taskbar entry.
@@ -109,12 +103,6 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
   gtk_container_add(GTK_CONTAINER(record.window), record.clientArea);
   g_signal_connect(record.window, "delete-event", G_CALLBACK(CloseRequested),
                    GINT_TO_POINTER(window));
-  g_signal_connect(record.window, "key-press-event",
-                   G_CALLBACK(SwallowKeyInDisabledWindow),
-                   GINT_TO_POINTER(window));
-  g_signal_connect(record.window, "key-release-event",
-                   G_CALLBACK(SwallowKeyInDisabledWindow),
-                   GINT_TO_POINTER(window));
   gtk_widget_realize(record.window);
   SetFrameHints(record.window, style);
 }
@@ -166,8 +154,14 @@ void CloseWindow(int window) {
   }
   for (int number : owned) gtk::RemoveControl(number);
   GtkWidget* toplevel = record->window;
+  bool active = gtk_window_is_active(GTK_WINDOW(toplevel));
   gtk::Windows().erase(window);
   gtk_widget_destroy(toplevel);
+  // As an owned window hands the keyboard back to its owner: the window
+  // manager would pick any window, perhaps another program's.
+  if (active && !gtk::Windows().empty()) {
+    gtk_window_present(GTK_WINDOW(gtk::Windows().begin()->second.window));
+  }
 }
 
 namespace gtk {

@@ -71,5 +71,5 @@ main_title=$(sed -n 's/^#define QUORVEL_MAIN_WINDOW_TITLE "\(.*\)"$/\1/p' \
   build-win/resources/program_version.h)
 python3 tests/windows/test_windows_program.py build/dist/windows/quorvel.exe \
   build/dist/windows build/windows-e2e build-win/tests/windows/trust_test_ca.exe \
-  "$main_title"
+  build-win/tests/windows/client_size.exe "$main_title"
 echo "quorvel.exe as shipped: $(stat -c %s build/dist/windows/quorvel.exe) bytes"

@@ -46,17 +46,19 @@ def wait_until(what, probe, seconds=DEADLINE_SECONDS):
 
 
 class VirtualDisplay:
-    def __init__(self, window_manager=False):
-        """window_manager: run openbox, for frames, placement and keep-above
-        as a desktop has them."""
+    def __init__(self, window_manager=False,
+                 size=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        """window_manager: run openbox, for frames, placement, keep-above and
+        keyboard focus as a desktop has them."""
         self.window_manager = window_manager
+        self.size = size
         self.manager = None
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-             "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+             "-screen", "0", "{}x{}x24".format(*self.size)],
             pass_fds=[write_end], stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -128,6 +130,29 @@ class VirtualDisplay:
     def click(self, window, x, y):
         self.run("xdotool", "mousemove", "--window", str(window), str(x),
                  str(y), "click", "1")
+
+    def scroll_down(self, window, x, y):
+        """One notch of the mouse wheel with the pointer at x, y."""
+        self.run("xdotool", "mousemove", "--window", str(window), str(x),
+                 str(y), "click", "5")
+
+    def type_keys(self, *keys):
+        """Keys to the window that has the keyboard focus."""
+        self.run("xdotool", "key", "--delay", "100", *keys)
+
+    def icon(self, window):
+        """The window's icon images (_NET_WM_ICON): {(width, height): ARGB
+        values row by row}."""
+        listed = self.run("xprop", "-id", str(window), "-f", "_NET_WM_ICON",
+                          "32c", " $0+", "_NET_WM_ICON")
+        values = [int(value) for value in
+                  listed.partition(" ")[2].replace(",", " ").split()]
+        images = {}
+        while len(values) >= 2:
+            width, height = values[:2]
+            images[(width, height)] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        return images
 
     def press_key(self, window, key):
         """Types a key into the window (the pointer on it gives it focus);

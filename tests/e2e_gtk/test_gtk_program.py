@@ -63,7 +63,8 @@ def expect_top(display, window, width, height):
 class Checker:
     """The program, run in a folder of its own."""
 
-    def __init__(self, display, context, arguments, local_version=True):
+    def __init__(self, display, context, arguments, local_version=True,
+                 environment=None):
         self.context = context
         self.folder = tempfile.mkdtemp(prefix="quorvel-e2e-")
         shutil.copytree(os.path.join(context.source, "language"),
@@ -89,6 +90,7 @@ class Checker:
             "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
             "BROWSER": browser,  # what xdg-open starts for a web address
             **context.trust,
+            **(environment or {}),
         }
         self.log = open(os.path.join(self.folder, "output.txt"), "w+")
         self.process = subprocess.Popen([context.program, *arguments],
@@ -217,6 +219,7 @@ def test_main_window(display, context):
         expect("kept above other windows",
                "_NET_WM_STATE_ABOVE" in display.states(window))
         expect_banner(context.banner(), picture)
+        expect_icon(display, window, context.source)
         expect_equal("ProductTitle fill", picture.pixel(4, 60), (0, 0, 0))
         expect("ProductTitle text in (100, 160, 255)",
                has_colour(picture, 2, 53, 266, 21, (100, 160, 255)))
@@ -226,6 +229,25 @@ def test_main_window(display, context):
         checker.expect_exit_zero()
     finally:
         checker.close()
+
+
+def expect_icon(display, window, source):
+    """The window carries every image of the Windows icon, pixel for pixel
+    (the colour of a fully transparent pixel aside)."""
+    icon = os.path.join(source, "resources", "icon.ico")
+    images = display.icon(window)
+    expect_equal("icon sizes", sorted(images), [(16, 16), (32, 32), (48, 48)])
+    for index, size in enumerate([16, 32, 48]):
+        rgba = subprocess.run(["convert", f"{icon}[{index}]", "-depth", "8",
+                               "rgba:-"], check=True,
+                              capture_output=True).stdout
+        expected = [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 |
+                    rgba[i + 2] for i in range(0, len(rgba), 4)]
+        shown = images[(size, size)]
+        differing = [i for i, (a, b) in enumerate(zip(shown, expected))
+                     if a != b and (a >> 24 or b >> 24)]
+        expect(f"the {size} x {size} icon is the art of icon.ico "
+               f"(first differing pixels: {differing[:5]})", not differing)
 
 
 def check_to_result_view(display, context, height, name):
@@ -432,12 +454,231 @@ def test_startup_message_box(display, context):
         checker.close()
 
 
+def test_crisp_at_scale_two(display, context):
+    """With GDK_SCALE=2 the layout keeps its 300 x 261 pixels, now twice as
+    many on the device; text is drawn at the device's resolution, not
+    doubled, and the banner, scaled smoothly, still shows the banner."""
+    context.publish_release(b"101", None)
+    checker = Checker(display, context, [], environment={"GDK_SCALE": "2"})
+    try:
+        banner = context.banner()
+
+        def banner_halved(picture, x, y):
+            return tuple(sum(picture.pixel(2 * x + dx, 2 * y + dy)[channel]
+                             for dx in (0, 1) for dy in (0, 1)) // 4
+                         for channel in range(3))
+
+        def drawn(picture):
+            return picture.width == 600 and all(
+                abs(a - b) <= 24 for a, b in zip(
+                    banner_halved(picture, *BANNER), banner.pixel(*BANNER)))
+
+        window = display.wait_for_window(MAIN_TITLE)
+        picture = context.shot(display, window, "main-window-scale-2", drawn)
+        expect_equal("client area in device pixels",
+                     display.geometry(window)[2:], (600, 522))
+        off = [(x, y) for y in range(0, 50, 3) for x in range(0, 285, 3)
+               if max(abs(a - b) for a, b in zip(banner_halved(picture, x, y),
+                                                  banner.pixel(x, y))) > 40]
+        expect(f"the banner fills 0, 0, 300 x 50 (first differences: "
+               f"{off[:5]})", not off)
+        # ProductTitle's text, 2, 53 to 266, 74 in layout pixels: drawn
+        # for the device, some 2 x 2 block of device pixels is not one
+        # colour; doubled from a drawing at scale 1, every block would be.
+        mixed = [(x, y) for y in range(106, 148, 2) for x in range(4, 532, 2)
+                 if len({picture.pixel(x + dx, y + dy)
+                         for dx in (0, 1) for dy in (0, 1)}) > 1]
+        expect("the product title is drawn at the device's resolution",
+               len(mixed) > 0)
+        display.request_close(window)
+        checker.expect_exit_zero()
+    finally:
+        checker.close()
+
+
+def english(line):
+    """Line n of the shipped English language file."""
+    path = os.path.join(sys.argv[3], "language", "English.txt")
+    with open(path, "rb") as file:
+        lines = file.read().decode("utf-8").splitlines()
+    return lines[line] if line < len(lines) else ""
+
+
+def expect_rows(what, actual, expected):
+    for index, (got, wanted) in enumerate(zip(actual, expected)):
+        expect_equal(f"{what}, row {index}", got, wanted)
+    expect_equal(f"{what}: number of rows", len(actual), len(expected))
+
+
+ABOUT_ROWS = [
+    ("label", "Quorvel:"),
+    ("panel", ""),
+    ("label", "About:"),
+    ("label", "Developing, Programing:"),
+    ("label", "Quorvel is an easy solution to check for new versions of "
+              "software. You can use it for your software for free to keep "
+              "your users up to date."),
+    ("label", "The Quorvel developers\nEmail:developers@quorvel.example\n"
+              "Website:www.quorvel.example"),
+    ("push button", "WEBSITE"),
+    ("push button", "CLOSE"),
+]
+
+
+def test_accessibility(display, context):
+    """Every control that shows text is on the accessibility bus with that
+    text and its role, before and after a check and in the About window;
+    Tab and Shift+Tab go by creation order, the focused button shows a
+    ring, and Enter presses it."""
+    import accessible_tree  # pyatspi, for this case only
+
+    change_log = [b"Version 1.01", b"- Faster checks"]
+    context.publish_release(b"101", change_log)
+    checker = Checker(display, context, ["", "English"])
+    try:
+        window = display.wait_for_window(MAIN_TITLE)
+        unfocused = context.shot(display, window, "main-window-unfocused",
+                                 help_button_drawn(context.banner()))
+        expect_rows("main window", accessible_tree.rows(MAIN_TITLE), [
+            ("image", "About Quorvel"),
+            ("label", "Quorvel Demo"),
+            ("label", "v.1.00"),
+            ("push button", english(45)),
+            ("push button", english(47)),
+            ("panel", ""),
+            ("panel", english(33)),
+            ("panel", english(5)),
+            ("text", english(31) + "\n" + english(32)),
+            ("progress bar", 0.0),
+            ("push button", "?"),
+        ])
+
+        expect_equal("focus on opening", accessible_tree.focused(MAIN_TITLE),
+                     ("push button", english(45)))
+        order = [("push button", english(47)),
+                 ("text", english(31) + "\n" + english(32)),
+                 ("push button", "?"), ("push button", english(45))]
+        for key, expected in [("Tab", order[0]), ("Tab", order[1]),
+                              ("Tab", order[2]), ("Tab", order[3]),
+                              ("shift+Tab", order[2]),
+                              ("shift+Tab", order[1]),
+                              ("shift+Tab", order[0])]:
+            display.type_keys(key)
+            wait_until(f"{key} to move the focus to {expected}",
+                       lambda: accessible_tree.focused(MAIN_TITLE) ==
+                       expected)
+        focused = context.shot(display, window, "close-button-focused")
+        ring = [(x, y) for y in range(231, 256) for x in range(170, 280)
+                if focused.pixel(x, y) != unfocused.pixel(x, y)]
+        expect("the focused Close button shows a focus ring", ring)
+
+        display.type_keys("shift+Tab", "Return")
+        display.wait_for_size(window, 300, 486)
+        context.shot(display, window, "result-by-keyboard")
+        expect_rows("result view", accessible_tree.rows(MAIN_TITLE), [
+            ("image", "About Quorvel"),
+            ("label", "Quorvel Demo"),
+            ("label", "v.1.00"),
+            ("push button", english(46)),
+            ("push button", english(47)),
+            ("panel", ""),
+            ("panel", english(33) + " " + english(34)),
+            ("panel", english(5)),
+            ("text", "\n".join(english(n) for n in range(27, 31))),
+            ("progress bar", 1.0),  # GTK gives the bar's value as a fraction
+            ("push button", "?"),
+            ("label", english(42) + "1.00"),
+            ("label", english(43) + "1.01"),
+            ("panel", english(44)),
+            ("text", "\n".join(line.decode() for line in change_log)),
+        ])
+
+        display.click(window, *BANNER)
+        display.wait_for_window(ABOUT_TITLE)
+        expect_rows("About window", accessible_tree.rows(ABOUT_TITLE),
+                    ABOUT_ROWS)
+        display.request_close(window)
+    finally:
+        checker.close()
+
+
+def test_clicks_during_a_check(display, context):
+    """A click on the Close button while the check runs, when the button is
+    disabled, is handled once the check has ended and enabled it: the
+    program ends."""
+    context.publish_release(INSTALLED, None)  # no update
+    checker = Checker(display, context, ["", "English"])
+    try:
+        window, _ = open_main_window(display, context)
+        display.click(window, *ACTION_BUTTON)
+        time.sleep(0.5)
+        display.click(window, *CLOSE_BUTTON)
+        checker.expect_exit_zero()
+    finally:
+        checker.close()
+
+
+def test_about_window_holds_the_input(display, context):
+    """While the About window is open the mouse wheel over the main window's
+    change log scrolls nothing; once it has closed the wheel scrolls, and
+    the main window has the keyboard back: Tab moves the focus and Space
+    presses the focused button."""
+    context.publish_release(b"101", [b"Line %d" % n for n in range(60)])
+    checker = Checker(display, context, ["", "English"])
+    try:
+        window, _ = open_main_window(display, context)
+        display.click(window, *ACTION_BUTTON)
+        display.wait_for_size(window, 300, 486)
+        display.click(window, *BANNER)
+        about = display.wait_for_window(ABOUT_TITLE)
+        context.shot(display, about, "about-over-result",
+                     about_close_button_drawn)
+        # A point of the change log that the About window leaves uncovered.
+        about_end = display.geometry(about)[1] + 246 + display.frame(about)[3]
+        point = (150, max(300, about_end - display.geometry(window)[1] + 10))
+        expect("part of the change log is not under the About window",
+               point[1] < 430)
+
+        def change_log(name):
+            picture = context.shot(display, window, name)
+            return [picture.pixel(x, y) for y in range(point[1], 438)
+                    for x in range(17, 283)]
+
+        before = change_log("change-log-before-wheel")
+        display.scroll_down(window, *point)
+        time.sleep(1)
+        expect("the wheel over the disabled main window scrolls nothing",
+               change_log("change-log-wheel-under-about") == before)
+
+        display.click(about, *ABOUT_CLOSE_BUTTON)
+        wait_until("the About window to close",
+                   lambda: not display.windows_named(ABOUT_TITLE))
+        display.scroll_down(window, *point)
+        wait_until("the wheel to scroll the change log once enabled",
+                   lambda: change_log("change-log-wheel-after-about") !=
+                   before)
+
+        # The check took the focus from the button it disabled: Tab gives
+        # it to the first control, the download button.
+        display.type_keys("Tab", "space")
+        wait_until("Space to press the download button",
+                   lambda: checker.opened_texts() ==
+                   [context.publisher.url("release-1.01.html")])
+        display.click(window, *button_at(CLOSE_BUTTON, 456))
+        checker.expect_exit_zero()
+    finally:
+        checker.close()
+
+
 CASES = {name[len("test_"):]: case for name, case in globals().items()
          if name.startswith("test_")}
 # Placement, frames and keep-above need a window manager; the other cases run
 # on a bare X server, where the client area is the whole window.
 UNDER_WINDOW_MANAGER = {"main_window", "about_window",
-                        "check_with_change_log"}
+                        "check_with_change_log", "accessibility",
+                        "about_window_holds_the_input"}
+# Cases on a screen that takes the window at twice its size.
+SCREEN_SIZE = {"crisp_at_scale_two": (2 * SCREEN_WIDTH, 2 * SCREEN_HEIGHT)}
 
 
 # Cases whose publisher serves HTTPS, with a test CA made for the run.
@@ -458,7 +699,9 @@ def main():
             tls = server_context(leaf)
             trust = {"SSL_CERT_FILE": authority[0], "SSL_CERT_DIR": folder}
         display = stack.enter_context(
-            VirtualDisplay(case in UNDER_WINDOW_MANAGER))
+            VirtualDisplay(case in UNDER_WINDOW_MANAGER,
+                           SCREEN_SIZE.get(case, (SCREEN_WIDTH,
+                                                  SCREEN_HEIGHT))))
         publisher = stack.enter_context(Publisher(tls=tls))
         CASES[case](display,
                     Context(program, source, screenshots, publisher, trust))

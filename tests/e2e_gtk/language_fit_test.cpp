@@ -1,0 +1,309 @@
+// Every language file in language/ laid out in the main window by the GTK
+// toolkit, on a display (run under xvfb-run, from the source folder): each
+// text a control shows must fit the control's fixed size in the toolkit's
+// own font, in every state the window passes through: opening, each check
+// step, each failed outcome and the result view with a change log. The
+// widest text of each control over all languages is printed at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/check_report.h"
+#include "data/language_file.h"
+#include "data/tables.h"
+#include "platform/gtk/control_painting.h"
+#include "platform/gtk/display_text.h"
+#include "platform/gtk/fonts.h"
+#include "platform/gtk/toolkit_state.h"
+#include "platform/platform.h"
+#include "ui/check_display.h"
+#include "ui/language_texts.h"
+#include "ui/main_window.h"
+#include "ui/window_numbers.h"
+
+namespace {
+
+using platform::ControlKind;
+using platform::gtk::ControlRecord;
+using platform::gtk::DisplayText;
+using platform::gtk::Lines;
+
+// What a text needs and the room its control gives it, in pixels.
+struct Fit {
+  int width, height;
+  int roomWidth, roomHeight;
+};
+
+struct Measured {
+  std::string language;
+  std::string shown;  // as the widget shows it, UTF-8
+  Fit fit;
+};
+
+// The widest text seen per control, over every language.
+std::map<std::string, Measured>& Widest() {
+  static std::map<std::string, Measured> widest;
+  return widest;
+}
+
+std::vector<std::string> LanguageNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("language")) {
+    if (entry.path().extension() == ".txt") {
+      names.push_back(entry.path().stem().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<std::string> SplitAtLineFeeds(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream stream(bytes);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// The language's name as a test's name, which takes letters, digits and
+// underscores only.
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+// Lets GTK lay out and draw whatever changed.
+void Settle() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// Takes the layout.
+Fit LayoutFit(PangoLayout* layout, int roomWidth, int roomHeight) {
+  Fit fit{0, 0, roomWidth, roomHeight};
+  pango_layout_get_pixel_size(layout, &fit.width, &fit.height);
+  g_object_unref(layout);
+  return fit;
+}
+
+// The caption is a GTK label that ends in an ellipsis when cut: its natural
+// size against the size the button allocates it.
+Fit ButtonFit(const ControlRecord& record) {
+  GtkWidget* caption = gtk_bin_get_child(GTK_BIN(record.inner));
+  int minimum = 0;
+  Fit fit{};
+  gtk_widget_get_preferred_width(caption, &minimum, &fit.width);
+  gtk_widget_get_preferred_height(caption, &minimum, &fit.height);
+  fit.roomWidth = gtk_widget_get_allocated_width(caption);
+  fit.roomHeight = gtk_widget_get_allocated_height(caption);
+  return fit;
+}
+
+// Measured as the painter lays the caption out: one line, between the
+// indents on either side.
+Fit GroupBoxFit(const ControlRecord& record) {
+  PangoLayout* layout = platform::gtk::NewTextLayout(
+      record.inner, record.font, DisplayText(record.text, Lines::kOne));
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  return LayoutFit(layout,
+                   gtk_widget_get_allocated_width(record.inner) -
+                       2 * platform::gtk::kCaptionIndent,
+                   gtk_widget_get_allocated_height(record.inner));
+}
+
+// A label wraps what is too wide and cuts what is too tall: unwrapped, its
+// text must fit inside the sunken edge.
+Fit LabelFit(const ControlRecord& record) {
+  int edge = record.sunkenBorder ? platform::gtk::kSunkenEdge : 0;
+  PangoLayout* layout = platform::gtk::NewTextLayout(
+      record.inner, record.font, DisplayText(record.text, Lines::kSeveral));
+  return LayoutFit(layout,
+                   gtk_widget_get_allocated_width(record.inner) - 2 * edge,
+                   gtk_widget_get_allocated_height(record.inner) - 2 * edge);
+}
+
+// The text box does not wrap: a line too wide or too many lines bring a
+// scroll bar. Its room is the view inside the box's border.
+Fit TextBoxFit(const ControlRecord& record) {
+  GtkTextView* view = GTK_TEXT_VIEW(record.inner);
+  PangoLayout* layout = gtk_widget_create_pango_layout(
+      record.inner, DisplayText(record.text, Lines::kSeveral).c_str());
+  Fit fit = LayoutFit(layout, gtk_widget_get_allocated_width(record.inner),
+                      gtk_widget_get_allocated_height(record.inner));
+  fit.width += gtk_text_view_get_left_margin(view) +
+               gtk_text_view_get_right_margin(view);
+  fit.height += gtk_text_view_get_top_margin(view) +
+                gtk_text_view_get_bottom_margin(view);
+  return fit;
+}
+
+Fit ControlFit(const ControlRecord& record) {
+  switch (record.kind) {
+    case ControlKind::kButton:
+      return ButtonFit(record);
+    case ControlKind::kGroupBox:
+      return GroupBoxFit(record);
+    case ControlKind::kTextBox:
+      return TextBoxFit(record);
+    default:
+      return LabelFit(record);
+  }
+}
+
+// The text box's own say: whether it shows a scroll bar for its text.
+bool Scrolls(const ControlRecord& record) {
+  GtkScrolledWindow* box = GTK_SCROLLED_WINDOW(record.outer);
+  for (GtkAdjustment* bar : {gtk_scrolled_window_get_hadjustment(box),
+                             gtk_scrolled_window_get_vadjustment(box)}) {
+    if (gtk_adjustment_get_upper(bar) > gtk_adjustment_get_page_size(bar)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class LanguageFit : public testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { platform::StartToolkit(); }
+  static void TearDownTestSuite() { platform::EndToolkit(); }
+
+  void SetUp() override {
+    if (!platform::gtk::HaveDisplay()) GTEST_SKIP() << "no display";
+    ResetTables();
+    ModeParameter = "";  // interactive: every step and failure is shown
+    LanguageName = GetParam();
+    LoadLanguageFile();
+    ASSERT_FALSE(LanguageTable[kCheckCaptionLine].empty())
+        << "language/" << GetParam() << ".txt did not load";
+    LocalVersionInfo = {"Quorvel Demo", "100", "", ""};
+    RemoteVersionInfo = {"101", "https://example.com/release.html",
+                         "https://example.com/changes.txt", ""};
+    ChangeLog[0] = "Version 1.01";
+    ChangeLogCount = 1;
+  }
+
+  void TearDown() override { platform::CloseWindow(kMainWindow); }
+
+  // Checks the control's current text against its room, and keeps it when
+  // it is the widest of its control so far.
+  void ExpectFits(int control, const char* name) {
+    Settle();
+    const ControlRecord* record = platform::gtk::FindControl(control);
+    ASSERT_NE(record, nullptr) << name;
+    Fit fit = ControlFit(*record);
+    std::string shown = DisplayText(record->text, Lines::kSeveral);
+    EXPECT_LE(fit.width, fit.roomWidth) << name << " too narrow for\n" << shown;
+    EXPECT_LE(fit.height, fit.roomHeight) << name << " too low for\n" << shown;
+    if (record->kind == ControlKind::kTextBox) {
+      EXPECT_EQ(Scrolls(*record),
+                fit.width > fit.roomWidth || fit.height > fit.roomHeight)
+          << name << ": the measure disagrees with the box about\n"
+          << shown;
+    }
+    Measured& widest = Widest()[name];
+    if (widest.language.empty() || fit.width > widest.fit.width) {
+      widest = {GetParam(), shown, fit};
+    }
+  }
+};
+
+TEST_P(LanguageFit, EveryTextFitsItsControlInEveryState) {
+  OpenMainWindow();
+  platform::gtk::ShowNewWindows();
+  ExpectFits(kActionButton, "ActionButton");
+  ExpectFits(kCloseButton, "CloseButton");
+  ExpectFits(kStatusBox, "StatusBox");
+  ExpectFits(kInfoBox, "InfoBox");
+  ExpectFits(kInfoText, "InfoText");
+  for (int step = 0; step <= 6; ++step) {
+    ReportCheckStep(step, 0);
+    ExpectFits(kStatusBox, "StatusBox");
+  }
+  for (int outcome = 0; outcome <= kLastOutcome; ++outcome) {
+    ReportCheckFailure(outcome);
+    ExpectFits(kInfoText, "InfoText");
+  }
+  ShowUpdateResult();
+  ExpectFits(kStatusBox, "StatusBox");
+  ExpectFits(kInfoText, "InfoText");
+  ExpectFits(kActionButton, "ActionButton");
+  ExpectFits(kInstalledVersionLabel, "InstalledVersionLabel");
+  ExpectFits(kLatestVersionLabel, "LatestVersionLabel");
+  ExpectFits(kChangeLogBox, "ChangeLogBox");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFit,
+                         testing::ValuesIn(LanguageNames()), TestName);
+
+// Windows shows the bytes through its code page, so a file must be
+// Windows-1252, not UTF-8 (which GTK alone would show right), and keep
+// English.txt's lines and line ends, so that every text keeps its number.
+class LanguageFile : public testing::TestWithParam<std::string> {};
+
+TEST_P(LanguageFile, IsWindows1252InTheLinesOfEnglish) {
+  const std::string english = ReadAll("language/English.txt");
+  const std::string bytes = ReadAll("language/" + GetParam() + ".txt");
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
+            std::count(english.begin(), english.end(), '\n'));
+  EXPECT_EQ(bytes.find('\r'), english.find('\r'));
+  EXPECT_EQ(bytes.back(), english.back());
+  const std::vector<std::string> lines = SplitAtLineFeeds(bytes);
+  const std::vector<std::string> englishLines = SplitAtLineFeeds(english);
+  for (std::size_t n = 0; n < lines.size() && n < englishLines.size(); ++n) {
+    const std::string& line = lines[n];
+    EXPECT_EQ(line.empty(), englishLines[n].empty()) << "line " << n;
+    bool beyondAscii = false;
+    for (unsigned char byte : line) {
+      beyondAscii = beyondAscii || byte >= 0x80;
+      // Controls, and the five bytes Windows-1252 leaves undefined.
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && byte != 0x81 &&
+                  byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D)
+          << "line " << n << " byte " << int{byte};
+    }
+    EXPECT_FALSE(
+        beyondAscii &&
+        g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
+        << "line " << n << " is UTF-8";
+  }
+  // Equal captions would keep the button from ever turning into the
+  // download button.
+  EXPECT_NE(lines.at(kCheckCaptionLine), lines.at(kDownloadCaptionLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFile,
+                         testing::ValuesIn(LanguageNames()), TestName);
+
+// The figures: per control, the widest text and the room it had.
+class WidestReport : public testing::Environment {
+ public:
+  void TearDown() override {
+    for (const auto& [control, widest] : Widest()) {
+      std::string lines = widest.shown;
+      std::replace(lines.begin(), lines.end(), '\n', '|');
+      std::printf("%-22s %3d of %3d px wide, %2d of %2d px high: %s \"%s\"\n",
+                  control.c_str(), widest.fit.width, widest.fit.roomWidth,
+                  widest.fit.height, widest.fit.roomHeight,
+                  widest.language.c_str(), lines.c_str());
+    }
+  }
+};
+
+const testing::Environment* const kWidestReport =
+    testing::AddGlobalTestEnvironment(new WidestReport);
+
+}  // namespace
