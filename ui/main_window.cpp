@@ -6,6 +6,7 @@
 #include "data/run_mode.h"
 #include "data/tables.h"
 #include "data/versions.h"
+#include "resources/program_version.h"
 #include "ui/about_window.h"
 #include "ui/check_display.h"
 #include "ui/colours.h"
@@ -19,7 +20,7 @@ namespace {
 
 using platform::ControlKind;
 
-constexpr char kMainWindowTitle[] = "Quorvel v.1.01";
+constexpr char kMainWindowTitle[] = QUORVEL_MAIN_WINDOW_TITLE;
 constexpr int kMainWindowWidth = 300;
 constexpr int kMainWindowHeight = 261;
 

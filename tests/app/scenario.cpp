@@ -7,7 +7,12 @@
 
 std::vector<std::string> NumberedLanguage() {
   std::vector<std::string> lines;
-  for (int n = 0; n <= 47; ++n) lines.push_back("T" + std::to_string(n));
+  for (int n = 0; n <= 47; ++n) {
+    // Appended, not "T" + a temporary: GCC 12 warns falsely (-Wrestrict) on
+    // that operator+ in optimised builds.
+    lines.emplace_back("T");
+    lines.back() += std::to_string(n);
+  }
   lines[42] = "Installed: ";
   lines[43] = "Latest: ";
   lines.insert(lines.end(), {"", "", ""});

@@ -1,7 +1,7 @@
 """End-to-end tests of quorvel.exe under Wine and a virtual display.
 
 Usage: test_windows_program.py PROGRAM SOURCE_DIR SCREENSHOT_DIR TRUST_TEST_CA
-                               CLIENT_SIZE
+                               CLIENT_SIZE MAIN_TITLE
 
 Runs the Windows program as a publisher ships it (a folder with the program,
 language\\ and localversion.txt) against a local publisher on 127.0.0.1, and
@@ -10,7 +10,8 @@ helper trust_test_ca.exe) has made a root of the Wine prefix,
 clicks at the positions of the layout tables, checks the windows by their
 place and size (the real client size through the helper CLIENT_SIZE,
 client_size.exe) and by pixels of screenshots, and prints the start-up time
-and peak memory it measured. The Wine prefix comes from WINEPREFIX.
+and peak memory it measured. MAIN_TITLE is the main window's title as the
+build made it. The Wine prefix comes from WINEPREFIX.
 """
 
 import contextlib
@@ -28,7 +29,7 @@ from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure,  # noqa: E402
 from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
                           server_context)
 
-MAIN_TITLE = "Quorvel v.1.01"
+MAIN_TITLE = None  # the build's, from the command line
 ABOUT_TITLE = "INFORMATION"
 MAIN_WIDTH, MAIN_HEIGHT = 300, 261
 ABOUT_WIDTH, ABOUT_HEIGHT = 280, 246
@@ -521,7 +522,9 @@ CASES = [test_main_window, test_check_with_change_log,
 
 
 def main():
-    program, source, screenshots, trust_helper, client_size = sys.argv[1:6]
+    global MAIN_TITLE
+    (program, source, screenshots, trust_helper, client_size,
+     MAIN_TITLE) = sys.argv[1:7]
     os.makedirs(screenshots, exist_ok=True)
     failures = 0
     # One wine server for all runs, as on a desktop where Wine is in use.

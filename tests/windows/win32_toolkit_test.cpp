@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/toolkit_state.h"
+#include "resources/program_version.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class Win32Toolkit : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::StartToolkit();
-    platform::OpenWindow(0, "Quorvel v.1.01", 300, 261,
+    platform::OpenWindow(0, QUORVEL_MAIN_WINDOW_TITLE, 300, 261,
                          platform::WindowStyle::kNormal);
     // On screen now, as a wait for an event would put it: the cases below
     // click, type and activate.
