@@ -29,10 +29,10 @@ int main() {
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   RECT outer{0, 0, kBareClientWidth, kBareClientHeight};
   AdjustWindowRect(&outer, style, FALSE);
-  const HWND window = CreateWindowA(
-      "bare", "bare", style, CW_USEDEFAULT, CW_USEDEFAULT,
-      outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-      instance, nullptr);
+  const HWND window =
+      CreateWindowA("bare", "bare", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                    outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                    nullptr, instance, nullptr);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   MSG message;
