@@ -26,8 +26,11 @@ gboolean CloseRequested(GtkWidget*, GdkEvent*, gpointer window) {
 
 // Window-manager hints: a normal window has a title bar with its menu and a
 // close box but no minimise or maximise box; a tool window a plain title bar
-// only, and no taskbar entry.
-void SetFrameHints(GtkWidget* window, WindowStyle style) {
+// only, and no taskbar entry. Set when the first showing realizes the
+// window: realized earlier, while the program still adds its controls, the
+// window came on screen later.
+void SetFrameHints(GtkWidget* window, gpointer styleNumber) {
+  auto style = static_cast<WindowStyle>(GPOINTER_TO_INT(styleNumber));
   GdkWindow* frame = gtk_widget_get_window(window);
   if (style == WindowStyle::kTool) {
     gdk_window_set_decorations(frame, static_cast<GdkWMDecoration>(
@@ -103,8 +106,8 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
   gtk_container_add(GTK_CONTAINER(record.window), record.clientArea);
   g_signal_connect(record.window, "delete-event", G_CALLBACK(CloseRequested),
                    GINT_TO_POINTER(window));
-  gtk_widget_realize(record.window);
-  SetFrameHints(record.window, style);
+  g_signal_connect(record.window, "realize", G_CALLBACK(SetFrameHints),
+                   GINT_TO_POINTER(static_cast<int>(style)));
 }
 
 void CentreWindow(int window) {
