@@ -80,6 +80,29 @@ GdkPoint CentredPosition(GdkRectangle outer) {
           screen.y + (screen.height - height) / 2};
 }
 
+// Where a window the program placed before showing it goes, given the whole
+// window's rectangle: centred, or where it is, and at the noted top.
+GdkPoint PlaceWhenShown(const gtk::WindowRecord& record, GdkRectangle outer) {
+  GdkPoint place = record.centreWhenShown ? CentredPosition(outer)
+                                          : GdkPoint{outer.x, outer.y};
+  if (record.topWhenShown) place.y = *record.topWhenShown;
+  return place;
+}
+
+// The window's rectangle before it is on screen: where GTK will put it, at
+// the size it asks for, without the frame a window manager may add. Only the
+// controls shown count towards that size, so they are shown first.
+GdkRectangle UnframedRectangle(const gtk::WindowRecord& record) {
+  gtk_widget_show_all(record.clientArea);
+  GdkRectangle outer{};
+  gtk_window_get_position(GTK_WINDOW(record.window), &outer.x, &outer.y);
+  GtkRequisition size;
+  gtk_widget_get_preferred_size(record.window, nullptr, &size);
+  outer.width = size.width;
+  outer.height = size.height;
+  return outer;
+}
+
 }  // namespace
 
 void OpenWindow(int window, const std::string& title, int clientWidth,
@@ -173,17 +196,25 @@ namespace gtk {
 // created after opening it; mapped at once, it would show the window empty
 // and then half built (a control's change is drawn at once, see
 // ShowChangeNow).
+//
+// A centred window is placed before it is mapped, as if it had no frame, and
+// moved once mapped only if its frame changes the answer: a window moved
+// before its first paint shows for a moment as a blank rectangle.
 void ShowNewWindows() {
   for (auto& [unused, record] : Windows()) {
     if (record.shown) continue;
     record.shown = true;
+    if (record.centreWhenShown) {
+      GdkPoint place = PlaceWhenShown(record, UnframedRectangle(record));
+      gtk_window_move(GTK_WINDOW(record.window), place.x, place.y);
+    }
     ShowAndWaitUntilMapped(record.window);
     if (!record.centreWhenShown && !record.topWhenShown) continue;
     GdkRectangle outer = OuterRectangle(record.window);
-    GdkPoint place = record.centreWhenShown ? CentredPosition(outer)
-                                            : GdkPoint{outer.x, outer.y};
-    if (record.topWhenShown) place.y = *record.topWhenShown;
-    gtk_window_move(GTK_WINDOW(record.window), place.x, place.y);
+    GdkPoint place = PlaceWhenShown(record, outer);
+    if (place.x != outer.x || place.y != outer.y) {
+      gtk_window_move(GTK_WINDOW(record.window), place.x, place.y);
+    }
   }
 }
 
