@@ -9,7 +9,11 @@
 // least the client size; its times, from just before the process is
 // spawned:
 //   - first frame: the first drawing into it once mapped;
-//   - complete: the last drawing before it stays unchanged for kQuietMs.
+//   - complete: the last drawing before it stays unchanged for kQuietMs;
+//   - processor time: user and system time of the process until it is
+//     killed, which it spends by then on its start-up (it idles once the
+//     window is complete), and which, unlike the times above, hardly depends
+//     on what else the machine does.
 // Both GTK and Wine draw a top-level and everything in it into that one X
 // window, so the same watch serves every program. The runs of the program
 // and of the bare window alternate, so that both share what else the machine
@@ -22,6 +26,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +59,8 @@ double MsSince(Clock::time_point start) {
       .count();
 }
 
+double MsOf(timeval time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
+
 // A window gone before the bench looks at it (the process was killed, or a
 // short-lived helper window) is no error of the bench's.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
@@ -61,6 +68,7 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 struct WindowTimes {
   double firstFrameMs = -1;
   double completeMs = -1;
+  double processorMs = 0;
 };
 
 class WindowWatch {
@@ -108,7 +116,9 @@ class WindowWatch {
     }
     damages_.clear();
     kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    rusage usage{};
+    wait4(child, nullptr, 0, &usage);
+    times.processorMs = MsOf(usage.ru_utime) + MsOf(usage.ru_stime);
     if (times.firstFrameMs < 0) {
       std::fprintf(stderr, "%s showed no window\n", argv[0]);
       std::exit(1);
@@ -227,6 +237,7 @@ int main(int argc, char** argv) {
   watch.TimeStart(program);
   watch.TimeStart(bare);
   std::vector<double> programFirst, programComplete, bareFirst, bareComplete;
+  std::vector<double> programProcessor, bareProcessor;
   for (int run = 0; run < runs; ++run) {
     const WindowTimes ours = watch.TimeStart(program);
     const WindowTimes theirs = watch.TimeStart(bare);
@@ -234,11 +245,14 @@ int main(int argc, char** argv) {
     programComplete.push_back(ours.completeMs);
     bareFirst.push_back(theirs.firstFrameMs);
     bareComplete.push_back(theirs.completeMs);
+    programProcessor.push_back(ours.processorMs);
+    bareProcessor.push_back(theirs.processorMs);
   }
   std::printf("%s: from start to the window on screen, median of %d:\n",
               argv[1], runs);
   PrintRatio("first frame", programFirst, bareFirst);
   PrintRatio("complete", programComplete, bareComplete);
+  PrintRatio("processor", programProcessor, bareProcessor);
   XCloseDisplay(display);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(folder);
