@@ -191,6 +191,10 @@ enum class ControlKind {
   kProgress,  // progress bar, range 0 to 100
 };
 
+// A progress bar's range; a value outside it is shown as the nearer end.
+inline constexpr int kProgressMinimum = 0;
+inline constexpr int kProgressMaximum = 100;
+
 void CreateControl(int window, int control, ControlKind kind, int x, int y,
                    int width, int height, const std::string& text,
                    bool sunkenBorder);

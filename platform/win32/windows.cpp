@@ -113,6 +113,7 @@ void EndToolkit() {
   while (!TheToolkit().windows.empty()) {
     CloseWindow(TheToolkit().windows.begin()->first);
   }
+  TheToolkit().events.clear();
   UnregisterClassA(win32::kWindowClass, TheToolkit().instance);
   UnregisterClassA(win32::kFrameClass, TheToolkit().instance);
   if (TheToolkit().richEdit != nullptr) {

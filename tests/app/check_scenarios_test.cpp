@@ -371,6 +371,8 @@ TEST(CheckReportTest, StepsAndOutcomesChangeOnlyWhatTheirNumbersName) {
     std::copy(language.begin(), language.end(), LanguageTable.begin());
     ModeParameter = test.mode;
     using platform::ControlKind;
+    platform::OpenWindow(kMainWindow, "Quorvel v.1.01", 300, 261,
+                         platform::WindowStyle::kNormal);
     platform::CreateControl(kMainWindow, 1, ControlKind::kGroupBox, 10, 91, 280,
                             40, "T33", false);
     platform::CreateControl(kMainWindow, 3, ControlKind::kTextBox, 15, 151, 270,
