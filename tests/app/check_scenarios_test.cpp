@@ -8,6 +8,7 @@
 #include "data/tables.h"
 #include "tests/app/scenario.h"
 #include "tests/app/window_rows.h"
+#include "tests/support/http_answers.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
 #include "ui/check_display.h"
@@ -20,8 +21,7 @@ constexpr int kMainWindow = 0;
 constexpr char kDownload[] = "http://downloads.quorvel.example/setup.exe";
 
 test_server::Script Serving(const std::string& body) {
-  return {Send("HTTP/1.1 200 OK\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n\r\n" + body)};
+  return {Send(test_server::OkWithLength(body))};
 }
 
 const test_server::Script kNotFound = {
