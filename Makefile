@@ -1,5 +1,5 @@
 # The two commands of the README, and the developer's extras.
-.PHONY: demo test build bench format fuzz
+.PHONY: demo test build release bench format fuzz
 
 demo:
 	bash scripts/demo.sh
@@ -10,6 +10,11 @@ test:
 build:
 	bash scripts/install-deps.sh
 	bash scripts/build.sh
+
+# Every target in an optimised build without sanitizers (not part of make
+# test, which it would lengthen by a whole build).
+release:
+	bash scripts/build-release.sh
 
 bench:
 	bash scripts/bench.sh

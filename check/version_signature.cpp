@@ -15,11 +15,6 @@ namespace {
 constexpr std::size_t kSignatureBytes = crypto_sign_BYTES;
 constexpr std::size_t kHashHexDigits = 64;
 
-bool SodiumReady() {
-  // sodium_init may be called again: it returns 1 once initialised.
-  return sodium_init() >= 0;
-}
-
 }  // namespace
 
 KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key) {
@@ -42,10 +37,15 @@ std::string SignedMessage(std::string_view line0, std::string_view line1,
   return message;
 }
 
+// libsodium serves here without sodium_init: that only picks CPU-specific code
+// for ciphers and hashes the check does not use and seeds random numbers it
+// does not need, while Ed25519 verification, SHA-256, base64 and
+// sodium_memcmp are portable code that needs no set-up. Calling it would
+// link all of that picking into quorvel.exe.
 bool SignatureValid(std::string_view signatureLine, std::string_view message,
                     const PublicKeyBytes& key) {
   unsigned char signature[kSignatureBytes];
-  return SodiumReady() && signatureLine.starts_with(kEd25519Prefix) &&
+  return signatureLine.starts_with(kEd25519Prefix) &&
          DecodeBase64(signatureLine.substr(kEd25519Prefix.size()), signature,
                       sizeof signature) &&
          crypto_sign_verify_detached(
@@ -75,8 +75,7 @@ HashPin ReadHashPin(std::string_view url, Sha256& hash) {
 
 bool FileHasSha256(const std::string& path, const Sha256& hash) {
   platform::File* file = platform::OpenFileForReading(path);
-  if (file == nullptr || !SodiumReady()) {
-    platform::CloseFile(file);
+  if (file == nullptr) {
     return false;
   }
   crypto_hash_sha256_state state;

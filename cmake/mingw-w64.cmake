@@ -20,9 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # zlib ships both libz.a and libz.dll.a; take the static one.
 set(ZLIB_USE_STATIC_LIBS ON)
 
-# GCC 12's libstdc++ trips -Wrestrict falsely on "text" + std::string at -O2
-# (GCC bug 105651); with -Werror that would stop the release build.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Tests run under Wine when ctest runs them from this build.

@@ -159,6 +159,10 @@ void CloseConnection(Connection* connection);
 // Windows and controls are addressed by the design's fixed numbers. Control
 // numbers are unique across windows; a control created under a number in use
 // replaces the earlier control of that number.
+//
+// Sizes and positions are the design's pixels, those of a 96-DPI display;
+// a backend on a display of another DPI scales them (Win32: by each
+// monitor's DPI ÷ 96).
 
 void StartToolkit();  // start-up step 1
 void EndToolkit();    // the very last step of shutdown
@@ -175,8 +179,9 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
 void CentreWindow(int window);
 void SetWindowTopmost(int window, bool topmost);
 void EnableWindow(int window, bool enabled);
-// Sets the client height and the top edge of the whole window (screen pixels),
-// keeping its horizontal position and client width.
+// Sets the client height and the top edge of the whole window (screen pixels,
+// in the same scale as PrimaryDisplaySize), keeping its horizontal position
+// and client width.
 void SetWindowHeightAndTop(int window, int clientHeight, int top);
 // Closes the window; its controls go with it.
 void CloseWindow(int window);
@@ -195,6 +200,8 @@ enum class ControlKind {
 inline constexpr int kProgressMinimum = 0;
 inline constexpr int kProgressMaximum = 100;
 
+// A picture's text is not shown: where the toolkit can, it names the
+// picture for screen readers.
 void CreateControl(int window, int control, ControlKind kind, int x, int y,
                    int width, int height, const std::string& text,
                    bool sunkenBorder);
@@ -255,7 +262,9 @@ struct DisplaySize {
   int width;
   int height;
 };
-// The primary display in pixels, enumerated afresh; 0 × 0 when none.
+// The primary display in pixels, enumerated afresh; 0 × 0 when none. In
+// the design's pixels like the windows: on Windows the display's pixels
+// × 96 ÷ the system DPI.
 DisplaySize PrimaryDisplaySize();
 
 // The proxy the desktop's settings name for url, as a URL

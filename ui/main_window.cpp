@@ -6,6 +6,7 @@
 #include "data/run_mode.h"
 #include "data/tables.h"
 #include "data/versions.h"
+#include "resources/program_version.h"
 #include "ui/about_window.h"
 #include "ui/check_display.h"
 #include "ui/colours.h"
@@ -19,7 +20,7 @@ namespace {
 
 using platform::ControlKind;
 
-constexpr char kMainWindowTitle[] = "Quorvel v.1.01";
+constexpr char kMainWindowTitle[] = QUORVEL_MAIN_WINDOW_TITLE;
 constexpr int kMainWindowWidth = 300;
 constexpr int kMainWindowHeight = 261;
 
@@ -35,6 +36,9 @@ std::string OpeningInfo() {
   return LanguageLinesJoined({kOpeningInfoLine, kOpeningInfoLine + 1});
 }
 std::string HelpCaption() { return "?"; }
+// Not shown: what a screen reader says of the banner, which opens the About
+// window.
+std::string BannerName() { return "About Quorvel"; }
 
 // In creation order; a control that lies on another is created after it.
 // clang-format off
@@ -42,7 +46,7 @@ const ControlLayout kMainWindowLayout[] = {
     // number, kind, x, y, width, height, sunken border, font,
     //   text colour, fill colour, text (, picture)
     {kBanner,        ControlKind::kPicture,    0,   0, 300,  50, false, nullptr,
-     {}, {}, nullptr, &BannerImage},
+     {}, {}, BannerName, &BannerImage},
     {kProductTitle,  ControlKind::kLabel,      0,  51, 300,  25, true,  &TitleFont,
      kTitleTextColour, kTitleFillColour, ProductName},
     {kVersionLabel,  ControlKind::kLabel,    268,  53,  28,  18, false, &VersionFont,

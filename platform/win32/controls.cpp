@@ -1,6 +1,7 @@
 // The numbered controls: child windows whose id is the control's number.
 #include <algorithm>
 
+#include "platform/win32/dpi.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/toolkit_state.h"
 // clang-format off
@@ -85,6 +86,14 @@ void SetTextBoxTextColour(HWND handle, COLORREF colour) {
 }
 
 void ShowText(ControlRecord& record) {
+  if (record.kind == ControlKind::kPicture) {
+    // A picture's text is not shown: it is its name for screen readers. The
+    // static control would take it for the name of a bitmap resource and
+    // drop the picture, so only the window's own text is set.
+    DefWindowProcA(record.handle, WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(record.text.c_str()));
+    return;
+  }
   SetWindowTextA(record.handle, ShownText(record.kind, record.text).c_str());
   if (record.kind == ControlKind::kTextBox) {
     CentreTextBoxLines(record.handle);
@@ -113,6 +122,7 @@ void PrepareKind(ControlRecord& record, int control) {
     case ControlKind::kPicture:
       SetWindowSubclass(record.handle, PictureProcedure, 0,
                         static_cast<DWORD_PTR>(control));
+      ShowText(record);
       break;
     case ControlKind::kTextBox:
       SendMessageA(record.handle, EM_SETTARGETDEVICE, 0, 1);
@@ -125,6 +135,25 @@ void PrepareKind(ControlRecord& record, int control) {
     default:
       break;
   }
+}
+
+UINT DpiOf(const ControlRecord& record) {
+  const win32::WindowRecord* window = win32::FindWindowRecord(record.window);
+  return window != nullptr ? window->dpi : win32::kDesignDpi;
+}
+
+void PlaceControl(const ControlRecord& record) {
+  const RECT area = win32::ToDisplayRect(record.x, record.y, record.width,
+                                         record.height, DpiOf(record));
+  MoveWindow(record.handle, area.left, area.top, area.right - area.left,
+             area.bottom - area.top, TRUE);
+}
+
+void ApplyFont(const ControlRecord& record, BOOL redraw) {
+  SendMessageA(
+      record.handle, WM_SETFONT,
+      reinterpret_cast<WPARAM>(win32::NativeFont(record.font, DpiOf(record))),
+      redraw);
 }
 
 }  // namespace
@@ -141,27 +170,34 @@ void CreateControl(int window, int control, ControlKind kind, int x, int y,
     TheToolkit().controls.erase(control);
   }
   const NativeKind native = NativeKindOf(kind, sunkenBorder);
-  ControlRecord record;
-  record.window = window;
-  record.kind = kind;
-  record.text = text;
-  record.creation = ++TheToolkit().creations;
-  record.handle = CreateWindowExA(
-      native.extendedStyle, native.windowClass, ShownText(kind, text).c_str(),
-      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | native.style, x, y, width,
-      height, parent->handle,
+  ControlRecord created;
+  created.window = window;
+  created.kind = kind;
+  created.x = x;
+  created.y = y;
+  created.width = width;
+  created.height = height;
+  created.text = text;
+  created.creation = ++TheToolkit().creations;
+  const RECT area = win32::ToDisplayRect(x, y, width, height, parent->dpi);
+  // A picture is named once made (ShowText).
+  const std::string shown =
+      kind == ControlKind::kPicture ? std::string() : ShownText(kind, text);
+  created.handle = CreateWindowExA(
+      native.extendedStyle, native.windowClass, shown.c_str(),
+      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | native.style, area.left,
+      area.top, area.right - area.left, area.bottom - area.top, parent->handle,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(control)),
       TheToolkit().instance, nullptr);
-  if (record.handle == nullptr) {
+  if (created.handle == nullptr) {
     return;
   }
-  SendMessageA(record.handle, WM_SETFONT,
-               reinterpret_cast<WPARAM>(win32::NativeFont(nullptr)), FALSE);
+  ControlRecord& record = TheToolkit().controls[control] = created;
+  ApplyFont(record, FALSE);
   // A control that lies on an earlier one shows on top of it.
   SetWindowPos(record.handle, HWND_TOP, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   PrepareKind(record, control);
-  TheToolkit().controls[control] = record;
 }
 
 void SetControlText(int control, const std::string& text) {
@@ -182,8 +218,8 @@ std::string ControlText(int control) {
 void SetControlFont(int control, Font* font) {
   ControlRecord* record = win32::FindControlRecord(control);
   if (record != nullptr) {
-    SendMessageA(record->handle, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(win32::NativeFont(font)), TRUE);
+    record->font = font;
+    ApplyFont(*record, TRUE);
   }
 }
 
@@ -221,10 +257,17 @@ void SetControlFillColour(int control, Rgb colour) {
 
 void EnableControl(int control, bool enabled) {
   const ControlRecord* record = win32::FindControlRecord(control);
-  if (record != nullptr) {
-    ::EnableWindow(record->handle, enabled ? TRUE : FALSE);
-    win32::PaintNow(*record);
+  if (record == nullptr) {
+    return;
   }
+  // A disabled control that had the focus leaves it nowhere, and keys then
+  // reach no window of ours: the window itself takes it, so that Tab still
+  // finds the next control.
+  if (!enabled && GetFocus() == record->handle) {
+    SetFocus(GetParent(record->handle));
+  }
+  ::EnableWindow(record->handle, enabled ? TRUE : FALSE);
+  win32::PaintNow(*record);
 }
 
 void SetProgressValue(int control, int value) {
@@ -250,24 +293,34 @@ void SetProgressValue(int control, int value) {
 }
 
 void MoveControl(int control, int x, int y, int width, int height) {
-  const ControlRecord* record = win32::FindControlRecord(control);
+  ControlRecord* record = win32::FindControlRecord(control);
   if (record == nullptr) {
     return;
   }
-  RECT area;
-  GetWindowRect(record->handle, &area);
-  MapWindowPoints(nullptr, GetParent(record->handle),
-                  reinterpret_cast<POINT*>(&area), 2);
-  const auto keptOr = [](int wanted, LONG current) {
-    return wanted == kKeep ? static_cast<int>(current) : wanted;
+  const auto keptOr = [](int wanted, int current) {
+    return wanted == kKeep ? current : wanted;
   };
-  MoveWindow(record->handle, keptOr(x, area.left), keptOr(y, area.top),
-             keptOr(width, area.right - area.left),
-             keptOr(height, area.bottom - area.top), TRUE);
+  record->x = keptOr(x, record->x);
+  record->y = keptOr(y, record->y);
+  record->width = keptOr(width, record->width);
+  record->height = keptOr(height, record->height);
+  PlaceControl(*record);
   win32::PaintNow(*record);
 }
 
 namespace win32 {
+
+void ScaleControl(ControlRecord& control) {
+  PlaceControl(control);
+  ApplyFont(control, TRUE);
+  if (control.kind == ControlKind::kTextBox) {
+    // The text box's text takes the new font; its centring and colour are
+    // applied to the text anew.
+    ShowText(control);
+  } else if (control.kind == ControlKind::kPicture) {
+    ShowPicture(control);
+  }
+}
 
 bool HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam,
                           LRESULT* result) {

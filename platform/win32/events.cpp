@@ -1,4 +1,5 @@
-// The blocking wait for the next event of the program's windows.
+// The blocking wait for the next event of the program's windows, and the
+// keyboard handling a dialog would give them.
 #include <algorithm>
 #include <vector>
 
@@ -9,10 +10,19 @@ namespace {
 
 using win32::TheToolkit;
 
-bool TakesFocus(const win32::ControlRecord& record) {
-  return (record.kind == ControlKind::kButton ||
-          record.kind == ControlKind::kTextBox) &&
-         IsWindowEnabled(record.handle) && IsWindowVisible(record.handle);
+// The number of the program's window that message goes to, or -1.
+int WindowOf(const MSG& message) {
+  return win32::WindowNumberOf(GetAncestor(message.hwnd, GA_ROOT));
+}
+
+// Keys move the focus, so its ring is shown from now on (a window starts
+// with focus rings hidden until the keyboard is used).
+void ShowFocusRings(int window) {
+  const win32::WindowRecord* record = win32::FindWindowRecord(window);
+  if (record != nullptr) {
+    SendMessageA(record->handle, WM_CHANGEUISTATE,
+                 MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  }
 }
 
 // Tab and Shift+Tab go through the controls that take the focus in the order
@@ -22,22 +32,14 @@ bool MoveFocusOnTab(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) {
     return false;
   }
-  const int window = win32::WindowNumberOf(GetAncestor(message.hwnd, GA_ROOT));
+  const int window = WindowOf(message);
   if (window < 0) {
     return false;
   }
-  std::vector<const win32::ControlRecord*> stops;
-  for (const auto& [number, record] : TheToolkit().controls) {
-    if (record.window == window && TakesFocus(record)) {
-      stops.push_back(&record);
-    }
-  }
+  const auto stops = win32::FocusStops(window);
   if (stops.empty()) {
     return true;
   }
-  std::sort(stops.begin(), stops.end(), [](const auto* a, const auto* b) {
-    return a->creation < b->creation;
-  });
   const bool backwards = GetKeyState(VK_SHIFT) < 0;
   const HWND focus = GetFocus();
   const auto current =
@@ -52,7 +54,40 @@ bool MoveFocusOnTab(const MSG& message) {
                      : (at + 1) % stops.size();
   }
   SetFocus(stops[next]->handle);
+  ShowFocusRings(window);
   return true;
+}
+
+// Enter presses the focused button, as Space does. The dialog manager would
+// press only a default push button, and these windows have none.
+bool PressFocusedButtonOnEnter(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN ||
+      WindowOf(message) < 0) {
+    return false;
+  }
+  int number = 0;
+  const win32::ControlRecord* focused =
+      win32::FindControlByHandle(GetFocus(), &number);
+  if (focused == nullptr || focused->kind != ControlKind::kButton) {
+    return false;
+  }
+  SendMessageA(focused->handle, BM_CLICK, 0, 0);
+  return true;
+}
+
+// Mouse and keyboard input meant for a disabled window of ours, or for any
+// of its controls, goes nowhere: the About window's main window takes none,
+// not even the wheel that the system sends to the window under the pointer.
+bool InputForDisabledWindow(const MSG& message) {
+  const bool input =
+      (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
+      (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
+  if (!input) {
+    return false;
+  }
+  const HWND top = GetAncestor(message.hwnd, GA_ROOT);
+  return top != nullptr && win32::WindowNumberOf(top) >= 0 &&
+         !IsWindowEnabled(top);
 }
 
 // A disabled control or window delivers nothing. Judged when the event is
@@ -91,7 +126,8 @@ Event NextQueuedEvent() {
       // WM_QUIT, which nothing of ours posts.
       return {EventKind::kOther, -1};
     }
-    if (MoveFocusOnTab(message)) {
+    if (InputForDisabledWindow(message) || MoveFocusOnTab(message) ||
+        PressFocusedButtonOnEnter(message)) {
       continue;
     }
     const HWND top = GetAncestor(message.hwnd, GA_ROOT);

@@ -1,4 +1,4 @@
-// The Win32 handle behind a font of the seam.
+// The Win32 handles behind the fonts of the seam, one per display DPI.
 #pragma once
 
 #include "platform/platform.h"
@@ -6,8 +6,11 @@
 
 namespace platform::win32 {
 
-// The font's handle; for nullptr, the default GUI font (the default control
-// font), which the system owns.
-HFONT NativeFont(const Font* font);
+// The font's handle for a display of dpi, made on first use and kept with
+// the font; for nullptr, the default control font (the default GUI font).
+HFONT NativeFont(Font* font, UINT dpi);
+
+// Releases the default control font's handles made for other DPIs.
+void ReleaseDefaultFontHandles();
 
 }  // namespace platform::win32

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/win32_api.h"
 // clang-format off
 #include <shellapi.h>
@@ -31,11 +32,15 @@ void ShowMessageBox(const std::string* title, const std::string& text) {
               MB_OK | MB_SETFOREGROUND);
 }
 
+// In the design's pixels, as the windows are laid out: the display's pixels
+// scaled back by the system DPI, which is the primary display's.
 DisplaySize PrimaryDisplaySize() {
   DisplaySize size{0, 0};
   EnumDisplayMonitors(nullptr, nullptr, NotePrimaryDisplay,
                       reinterpret_cast<LPARAM>(&size));
-  return size;
+  const UINT dpi = win32::SystemDpi();
+  return {win32::ToDesignPixels(size.width, dpi),
+          win32::ToDesignPixels(size.height, dpi)};
 }
 
 bool StartProgram(const std::string& commandLine) {

@@ -1,6 +1,8 @@
 // The records of the Win32 toolkit and the lookups over them.
 #include "platform/win32/toolkit_state.h"
 
+#include <algorithm>
+
 namespace platform::win32 {
 
 Toolkit& TheToolkit() {
@@ -48,6 +50,22 @@ void DestroyControl(ControlRecord& control) {
     DeleteObject(control.picture);
   }
   control = ControlRecord{};
+}
+
+std::vector<ControlRecord*> FocusStops(int window) {
+  std::vector<ControlRecord*> stops;
+  for (auto& [number, record] : TheToolkit().controls) {
+    if (record.window == window &&
+        (record.kind == ControlKind::kButton ||
+         record.kind == ControlKind::kTextBox) &&
+        IsWindowEnabled(record.handle) && IsWindowVisible(record.handle)) {
+      stops.push_back(&record);
+    }
+  }
+  std::sort(stops.begin(), stops.end(), [](const auto* a, const auto* b) {
+    return a->creation < b->creation;
+  });
+  return stops;
 }
 
 void PaintNow(const ControlRecord& control) {

@@ -6,27 +6,37 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform::win32 {
 
+// Sizes and positions named "design" are in the design's pixels; the
+// window's DPI scales them to the display (dpi.h).
 struct WindowRecord {
   HWND handle = nullptr;
   DWORD style = 0;
   DWORD extendedStyle = 0;
+  UINT dpi = 96;
+  int designWidth = 0;  // client size
+  int designHeight = 0;
+  HWND focus = nullptr;  // the control that had the focus when it went
 };
 
 struct ControlRecord {
   HWND handle = nullptr;
   int window = 0;
   ControlKind kind = ControlKind::kLabel;
-  std::string text;  // exactly as set: read back by ControlText
+  int x = 0, y = 0, width = 0, height = 0;  // design rectangle in the window
+  std::string text;      // exactly as set: read back by ControlText
+  Font* font = nullptr;  // nullptr: the default control font
   std::optional<COLORREF> textColour;
   std::optional<COLORREF> fillColour;
   HBRUSH fillBrush = nullptr;  // owned; made for fillColour
   HBITMAP picture = nullptr;   // owned; the picture control's bitmap
+  RgbaImage image;             // the picture as given, scaled for the DPI
   int creation = 0;            // creation order: the order of Tab
 };
 
@@ -54,6 +64,16 @@ int WindowNumberOf(HWND handle);
 
 // Destroys a control's child window and what the record owns.
 void DestroyControl(ControlRecord& control);
+
+// The controls of a window that take the keyboard focus (enabled buttons
+// and text boxes), in the order they were created: the order of Tab.
+std::vector<ControlRecord*> FocusStops(int window);
+
+// Lays a control out, gives it its font and shows its picture for the DPI
+// of its window: on creation, and again when the window's DPI changes.
+void ScaleControl(ControlRecord& control);
+// Shows the picture of a picture control at its full size in design pixels.
+void ShowPicture(ControlRecord& control);
 
 // Paints a control and what shows through it now, not at the next pass of
 // the event loop: a check sets captions and the bar while no message is

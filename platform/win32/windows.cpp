@@ -1,6 +1,8 @@
 // The toolkit's start and end, and the program's top-level windows.
 #include <algorithm>
 
+#include "platform/win32/dpi.h"
+#include "platform/win32/fonts.h"
 #include "platform/win32/toolkit_state.h"
 #include "resources/resource_ids.h"
 // clang-format off
@@ -14,19 +16,109 @@ namespace {
 using win32::TheToolkit;
 using win32::WindowRecord;
 
+// The whole window's size for its design client size at its DPI.
+SIZE OuterSize(const WindowRecord& record) {
+  return win32::OuterSize(
+      record.style, record.extendedStyle,
+      win32::ToDisplayPixels(record.designWidth, record.dpi),
+      win32::ToDisplayPixels(record.designHeight, record.dpi), record.dpi);
+}
+
+// Moved to a monitor of another DPI: the system asks for the whole size
+// there, so that the client area is the design's scaled by the one rule.
+bool ProposeSizeForDpi(int window, UINT dpi, SIZE* size) {
+  WindowRecord* record = win32::FindWindowRecord(window);
+  if (record == nullptr) {
+    return false;
+  }
+  WindowRecord atDpi = *record;
+  atDpi.dpi = dpi;
+  *size = OuterSize(atDpi);
+  return true;
+}
+
+// On the new monitor: the window takes the place the system suggests, and
+// every control its rectangle, font and picture for the new DPI.
+void ApplyDpi(int window, UINT dpi, const RECT& suggested) {
+  WindowRecord* record = win32::FindWindowRecord(window);
+  if (record == nullptr) {
+    return;
+  }
+  record->dpi = dpi;
+  SetWindowPos(record->handle, nullptr, suggested.left, suggested.top,
+               suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (auto& [number, control] : TheToolkit().controls) {
+    if (control.window == window) {
+      win32::ScaleControl(control);
+    }
+  }
+  RedrawWindow(record->handle, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// Activation keeps the keyboard focus of each window as a dialog does: the
+// control that had it gets it back, or else the first control that takes
+// it. False when the window has none, to leave the focus on the window.
+void NoteFocusOnLeaving(int window) {
+  WindowRecord* record = win32::FindWindowRecord(window);
+  if (record != nullptr) {
+    const HWND focus = GetFocus();
+    record->focus =
+        focus != nullptr && IsChild(record->handle, focus) ? focus : nullptr;
+  }
+}
+
+bool RestoreFocus(int window) {
+  const WindowRecord* record = win32::FindWindowRecord(window);
+  if (record == nullptr) {
+    return false;
+  }
+  const auto stops = win32::FocusStops(window);
+  for (const win32::ControlRecord* stop : stops) {
+    if (stop->handle == record->focus) {
+      SetFocus(stop->handle);
+      return true;
+    }
+  }
+  if (stops.empty()) {
+    return false;
+  }
+  SetFocus(stops.front()->handle);
+  return true;
+}
+
 LRESULT CALLBACK WindowProcedure(HWND handle, UINT message, WPARAM wParam,
                                  LPARAM lParam) {
   LRESULT result = 0;
   if (win32::HandleControlMessage(message, wParam, lParam, &result)) {
     return result;
   }
-  if (message == WM_CLOSE) {
-    // A close request is the program's to decide: the window stays.
-    const int window = win32::WindowNumberOf(handle);
-    if (window >= 0) {
-      TheToolkit().events.push_back({EventKind::kClose, window});
-    }
-    return 0;
+  const int window = win32::WindowNumberOf(handle);
+  switch (message) {
+    case WM_CLOSE:
+      // A close request is the program's to decide: the window stays.
+      if (window >= 0) {
+        TheToolkit().events.push_back({EventKind::kClose, window});
+      }
+      return 0;
+    case WM_GETDPISCALEDSIZE:
+      return ProposeSizeForDpi(window, static_cast<UINT>(wParam),
+                               reinterpret_cast<SIZE*>(lParam))
+                 ? TRUE
+                 : FALSE;
+    case WM_DPICHANGED:
+      ApplyDpi(window, LOWORD(wParam), *reinterpret_cast<RECT*>(lParam));
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        NoteFocusOnLeaving(window);
+      } else if (!IsIconic(handle) && RestoreFocus(window)) {
+        return 0;
+      }
+      break;
+    default:
+      break;
   }
   return DefWindowProcA(handle, message, wParam, lParam);
 }
@@ -80,13 +172,6 @@ void RegisterWindowClasses() {
   RegisterClassExA(&frameClass);
 }
 
-// The whole window's size for a client size, as the system frames it.
-SIZE OuterSize(const WindowRecord& record, int clientWidth, int clientHeight) {
-  RECT area{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&area, record.style, FALSE, record.extendedStyle);
-  return {area.right - area.left, area.bottom - area.top};
-}
-
 // Centred on the primary display: the whole window, limited to the
 // display's size, at half the difference in each direction.
 POINT CentredPosition(SIZE outer) {
@@ -116,6 +201,7 @@ void EndToolkit() {
   TheToolkit().events.clear();
   UnregisterClassA(win32::kWindowClass, TheToolkit().instance);
   UnregisterClassA(win32::kFrameClass, TheToolkit().instance);
+  win32::ReleaseDefaultFontHandles();
   if (TheToolkit().richEdit != nullptr) {
     FreeLibrary(TheToolkit().richEdit);
     TheToolkit().richEdit = nullptr;
@@ -133,16 +219,23 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
   } else {
     record.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   }
-  // Opened where centring puts it, so that it does not jump when centred.
-  const SIZE outer = OuterSize(record, clientWidth, clientHeight);
-  const POINT position = CentredPosition(outer);
+  record.designWidth = clientWidth;
+  record.designHeight = clientHeight;
+  // Made hidden on the primary display, whose DPI it then learns; sized for
+  // that DPI and centred before it is first shown, so it neither jumps nor
+  // grows in sight.
   record.handle =
       CreateWindowExA(record.extendedStyle, win32::kWindowClass, title.c_str(),
-                      record.style, position.x, position.y, outer.cx, outer.cy,
-                      nullptr, nullptr, TheToolkit().instance, nullptr);
+                      record.style, 0, 0, clientWidth, clientHeight, nullptr,
+                      nullptr, TheToolkit().instance, nullptr);
   if (record.handle == nullptr) {
     return;
   }
+  record.dpi = win32::WindowDpi(record.handle);
+  const SIZE outer = OuterSize(record);
+  const POINT position = CentredPosition(outer);
+  SetWindowPos(record.handle, nullptr, position.x, position.y, outer.cx,
+               outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   TheToolkit().windows[window] = record;
   ShowWindow(record.handle, SW_SHOW);
   SetForegroundWindow(record.handle);
@@ -154,10 +247,7 @@ void CentreWindow(int window) {
   if (record == nullptr) {
     return;
   }
-  RECT client;
-  GetClientRect(record->handle, &client);
-  const POINT position =
-      CentredPosition(OuterSize(*record, client.right, client.bottom));
+  const POINT position = CentredPosition(OuterSize(*record));
   SetWindowPos(record->handle, nullptr, position.x, position.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -172,23 +262,41 @@ void SetWindowTopmost(int window, bool topmost) {
 
 void EnableWindow(int window, bool enabled) {
   const WindowRecord* record = win32::FindWindowRecord(window);
-  if (record != nullptr) {
-    ::EnableWindow(record->handle, enabled ? TRUE : FALSE);
+  if (record == nullptr) {
+    return;
+  }
+  ::EnableWindow(record->handle, enabled ? TRUE : FALSE);
+  if (!enabled) {
+    return;
+  }
+  // A window that closed while this one was disabled (the About window)
+  // passed the activation on to another program's window, or left this one
+  // active without a focused control: either way this one takes the
+  // keyboard back, at the control that had it, so that keys work at once.
+  const HWND active = GetForegroundWindow();
+  if (win32::WindowNumberOf(active) < 0) {
+    SetForegroundWindow(record->handle);
+  } else if (active == record->handle && !IsChild(record->handle, GetFocus())) {
+    RestoreFocus(window);
   }
 }
 
 void SetWindowHeightAndTop(int window, int clientHeight, int top) {
-  const WindowRecord* record = win32::FindWindowRecord(window);
+  WindowRecord* record = win32::FindWindowRecord(window);
   if (record == nullptr) {
     return;
   }
-  RECT client;
-  GetClientRect(record->handle, &client);
+  record->designHeight = clientHeight;
   RECT whole;
   GetWindowRect(record->handle, &whole);
-  const SIZE outer = OuterSize(*record, client.right, clientHeight);
-  SetWindowPos(record->handle, nullptr, whole.left, top, outer.cx, outer.cy,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE outer = OuterSize(*record);
+  // The top is in the design's pixels of the display (PrimaryDisplaySize),
+  // scaled like them; never above the display, where the title bar could
+  // not be reached to move the window.
+  const int screenTop =
+      std::max(0, win32::ToDisplayPixels(top, win32::SystemDpi()));
+  SetWindowPos(record->handle, nullptr, whole.left, screenTop, outer.cx,
+               outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   UpdateWindow(record->handle);
 }
 

@@ -64,8 +64,12 @@ wineserver -k 2>/dev/null || true
 unset DISPLAY
 
 # The end-to-end scenarios run the program as a publisher ships it: the
-# stripped quorvel.exe of the release folder, with that folder's texts.
+# stripped quorvel.exe of the release folder, with that folder's texts. The
+# window title carries the version: the build's generated header has it.
 scripts/dist.sh windows >/dev/null
+main_title=$(sed -n 's/^#define QUORVEL_MAIN_WINDOW_TITLE "\(.*\)"$/\1/p' \
+  build-win/resources/program_version.h)
 python3 tests/windows/test_windows_program.py build/dist/windows/quorvel.exe \
-  build/dist/windows build/windows-e2e build-win/tests/windows/trust_test_ca.exe
+  build/dist/windows build/windows-e2e build-win/tests/windows/trust_test_ca.exe \
+  build-win/tests/windows/client_size.exe "$main_title"
 echo "quorvel.exe as shipped: $(stat -c %s build/dist/windows/quorvel.exe) bytes"

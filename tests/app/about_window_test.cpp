@@ -2,6 +2,7 @@
 // disabled main window under it, and the ways it is left.
 #include <gtest/gtest.h>
 
+#include "resources/program_version.h"
 #include "tests/app/scenario.h"
 #include "tests/app/window_rows.h"
 
@@ -30,9 +31,9 @@ const std::vector<std::string> kAboutRows = {
 constexpr char kAboutOpen[] =
     "INFORMATION 369 249 280 246 open enabled topmost tool";
 constexpr char kMainUnderAbout[] =
-    "Quorvel v.1.01 359 239 300 261 open disabled - normal";
+    QUORVEL_MAIN_WINDOW_TITLE " 359 239 300 261 open disabled - normal";
 constexpr char kMainAlone[] =
-    "Quorvel v.1.01 359 239 300 261 open enabled topmost normal";
+    QUORVEL_MAIN_WINDOW_TITLE " 359 239 300 261 open enabled topmost normal";
 
 TEST(AboutWindowTest, OpensOverTheDisabledMainWindowWithItsFixedTexts) {
   for (const char* opener : {"click 11", "click 14"}) {

@@ -6,6 +6,7 @@
 
 #include "check/check_report.h"
 #include "data/tables.h"
+#include "resources/program_version.h"
 #include "tests/app/scenario.h"
 #include "tests/app/window_rows.h"
 #include "tests/support/http_answers.h"
@@ -164,13 +165,13 @@ TEST_F(CheckScenarioTest, ResultViewGrowsTheWindowAboutTheDisplaysMiddle) {
        {},
        {1024, 768},
        nullptr,
-       "Quorvel v.1.01 359 244 300 279 open enabled topmost normal",
+       QUORVEL_MAIN_WINDOW_TITLE " 359 244 300 279 open enabled topmost normal",
        ResultRows(164, 249)},
       {"three lines",
        {},
        {1024, 768},
        "first\r\nsecond\r\nthird\r\n",
-       "Quorvel v.1.01 359 141 300 486 open enabled topmost normal",
+       QUORVEL_MAIN_WINDOW_TITLE " 359 141 300 486 open enabled topmost normal",
        ResultRowsWithChangeLog("first\nsecond\nthird")},
       // Files saved by an editor that starts them with a byte-order mark.
       {"version file and change log with a byte-order mark",
@@ -178,7 +179,7 @@ TEST_F(CheckScenarioTest, ResultViewGrowsTheWindowAboutTheDisplaysMiddle) {
        {1024, 768},
        "\xEF\xBB\xBF"
        "first\r\nsecond\r\nthird\r\n",
-       "Quorvel v.1.01 359 141 300 486 open enabled topmost normal",
+       QUORVEL_MAIN_WINDOW_TITLE " 359 141 300 486 open enabled topmost normal",
        ResultRowsWithChangeLog("first\nsecond\nthird"),
        "\xEF\xBB\xBF"
        "102"},
@@ -186,33 +187,33 @@ TEST_F(CheckScenarioTest, ResultViewGrowsTheWindowAboutTheDisplaysMiddle) {
        {},
        {1920, 1080},
        nullptr,
-       "Quorvel v.1.01 807 400 300 279 open enabled topmost normal",
+       QUORVEL_MAIN_WINDOW_TITLE " 807 400 300 279 open enabled topmost normal",
        ResultRows(164, 249)},
       {"1080 high, one line",
        {},
        {1920, 1080},
        "only",
-       "Quorvel v.1.01 807 297 300 486 open enabled topmost normal",
+       QUORVEL_MAIN_WINDOW_TITLE " 807 297 300 486 open enabled topmost normal",
        ResultRowsWithChangeLog("only")},
       // Without a display the top edge goes above the screen's edge.
       {"no display",
        {},
        {0, 0},
        nullptr,
-       "Quorvel v.1.01 0 -139 300 279 open enabled topmost normal",
+       QUORVEL_MAIN_WINDOW_TITLE " 0 -139 300 279 open enabled topmost normal",
        ResultRows(164, 249)},
       {"no display, empty change log",
        {},
        {0, 0},
        "",
-       "Quorvel v.1.01 0 -243 300 486 open enabled topmost normal",
+       QUORVEL_MAIN_WINDOW_TITLE " 0 -243 300 486 open enabled topmost normal",
        ResultRowsWithChangeLog("")},
       // A found update shows in muted mode as in interactive mode.
       {"muted",
        {"muted"},
        {1024, 768},
        nullptr,
-       "Quorvel v.1.01 359 244 300 279 open enabled topmost normal",
+       QUORVEL_MAIN_WINDOW_TITLE " 359 244 300 279 open enabled topmost normal",
        ResultRows(164, 249)},
   };
   for (const ResultCase& test : cases) {
@@ -268,8 +269,8 @@ TEST_F(CheckScenarioTest, SilentModeOpensTheWindowOnlyForAnUpdate) {
   ServeVersionFile("102");
   RunScenario(Against({"1"}, {"click 6", "close 0"}));
   const headless::ToolkitState& opened = headless::Waits().front().state;
-  EXPECT_EQ(WindowRow(opened, kMainWindow),
-            "Quorvel v.1.01 359 244 300 279 open enabled topmost normal");
+  EXPECT_EQ(WindowRow(opened, kMainWindow), QUORVEL_MAIN_WINDOW_TITLE
+            " 359 244 300 279 open enabled topmost normal");
   EXPECT_EQ(ControlRows(opened, kMainWindow), ResultRows(164, 249));
   EXPECT_EQ(headless::ExitState()->started,
             std::vector<std::string>{kDownload});

@@ -1,5 +1,6 @@
 """Runs of the quorvel-headless program: its environment, event script,
-JSON state records and exit codes. Usage: headless_program_test.py PROGRAM"""
+JSON state records and exit codes.
+Usage: headless_program_test.py PROGRAM MAIN_TITLE (the build's window title)"""
 
 import os
 import socket
@@ -15,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
 from headless_run import run_headless  # noqa: E402
 
 PROGRAM = None
+MAIN_TITLE = None
 LOCAL_VERSION = b"Quorvel Demo\n101\nhttp://127.0.0.1:1/version.txt\n"
 # Line 0 holds bytes above 127: the records must give them back exactly.
 LANGUAGE = b"Fehler \xe4\xfc\nNo version file\n" + b"".join(
@@ -83,7 +85,7 @@ class HeadlessProgramTest(unittest.TestCase):
                           ("wait", "click 6"), ("wait", "click 27"),
                           ("wait", "close 0"), ("exit", None)])
         main, about = records[1]["windows"]
-        self.assertEqual(main, {"number": 0, "title": "Quorvel v.1.01",
+        self.assertEqual(main, {"number": 0, "title": MAIN_TITLE,
                                 "x": 247, "y": 155, "width": 300,
                                 "height": 261, "open": True,
                                 "enabled": False, "topmost": False,
@@ -184,4 +186,5 @@ class KilledMidDownloadTest(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    MAIN_TITLE = sys.argv.pop(1)
     unittest.main()

@@ -2,6 +2,10 @@
 // ends without an update (the publisher cannot be reached).
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "data/versions.h"
+#include "resources/program_version.h"
 #include "tests/app/scenario.h"
 #include "tests/app/window_rows.h"
 
@@ -14,8 +18,8 @@ TEST(MainWindowTest, OpensWithTheLayoutTableCentredAndTopmost) {
   scenario.events = {"close 0"};
   RunScenario(scenario);
   const headless::ToolkitState& opened = StateAtWait("close 0");
-  EXPECT_EQ(WindowRow(opened, kMainWindow),
-            "Quorvel v.1.01 359 239 300 261 open enabled topmost normal");
+  EXPECT_EQ(WindowRow(opened, kMainWindow), QUORVEL_MAIN_WINDOW_TITLE
+            " 359 239 300 261 open enabled topmost normal");
   EXPECT_EQ(ControlRows(opened, kMainWindow), OpeningRows());
   // The banner shows the stored picture, decoded at its full size.
   EXPECT_EQ(opened.controls[0].pictureWidth, 300);
@@ -44,11 +48,15 @@ struct PlacementCase {
 TEST(MainWindowTest, IsCentredOnTheDisplayButNeverAboveOrLeftOfIt) {
   const PlacementCase cases[] = {
       {{1024, 768},
-       "Quorvel v.1.01 359 239 300 261 open enabled topmost normal"},
+       QUORVEL_MAIN_WINDOW_TITLE
+       " 359 239 300 261 open enabled topmost normal"},
       {{1920, 1080},
-       "Quorvel v.1.01 807 395 300 261 open enabled topmost normal"},
-      {{200, 100}, "Quorvel v.1.01 0 0 300 261 open enabled topmost normal"},
-      {{0, 0}, "Quorvel v.1.01 0 0 300 261 open enabled topmost normal"},
+       QUORVEL_MAIN_WINDOW_TITLE
+       " 807 395 300 261 open enabled topmost normal"},
+      {{200, 100},
+       QUORVEL_MAIN_WINDOW_TITLE " 0 0 300 261 open enabled topmost normal"},
+      {{0, 0},
+       QUORVEL_MAIN_WINDOW_TITLE " 0 0 300 261 open enabled topmost normal"},
   };
   for (const PlacementCase& test : cases) {
     Scenario scenario;
@@ -75,6 +83,22 @@ TEST(MainWindowTest, VersionLabelShowsTheInstalledVersionsDisplayForm) {
               std::string("10 label 268 53 28 18 | ") + shown +
                   " | VersionFont | 200,200,200 | 0,0,0 |");
   }
+}
+
+// The build writes the program's version into the title and the version
+// information; both must show it as the program shows any version number:
+// major, minor and patch read as a three-digit number, in its display form.
+TEST(MainWindowTest, TitleShowsTheProgramVersionLikeAnyVersionNumber) {
+  const std::string number = std::to_string(QUORVEL_VERSION_MAJOR) +
+                             std::to_string(QUORVEL_VERSION_MINOR) +
+                             std::to_string(QUORVEL_VERSION_PATCH);
+  ASSERT_EQ(number.size(), 3u);
+  std::string title = "Quorvel v.";
+  title += DisplayForm(number);
+  std::string productVersion = "v";
+  productVersion += DisplayForm(number);
+  EXPECT_EQ(QUORVEL_MAIN_WINDOW_TITLE, title);
+  EXPECT_EQ(QUORVEL_PRODUCT_VERSION, productVersion);
 }
 
 // Which events end the loop, and how many waits it takes.

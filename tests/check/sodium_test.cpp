@@ -1,5 +1,8 @@
 // libsodium as the check links it: on Windows a static library cross-built
 // for the target, so these guard that it is really linked and works there.
+// The check never calls sodium_init, so neither do the hash, signature and
+// base64 cases; only the signing tool's does, last, so that a run of the
+// whole binary in one process still meets the others uninitialised.
 #include <sodium.h>
 
 #include <gtest/gtest.h>
@@ -26,10 +29,7 @@ std::string ToHex(const unsigned char* bytes, size_t size) {
   return hex;
 }
 
-TEST(Sodium, Initializes) { EXPECT_GE(sodium_init(), 0); }
-
 TEST(Sodium, HashesAbcWithSha256InOneGoAndInPieces) {
-  ASSERT_GE(sodium_init(), 0);
   const std::string expected =
       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
   unsigned char digest[crypto_hash_sha256_BYTES];
@@ -48,7 +48,6 @@ TEST(Sodium, HashesAbcWithSha256InOneGoAndInPieces) {
 
 // RFC 8032, section 7.1, TEST 2: a one-byte message.
 TEST(Sodium, VerifiesAnEd25519TestVectorAndRefusesAChangedOne) {
-  ASSERT_GE(sodium_init(), 0);
   const auto key = FromHex(
       "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
   auto signature = FromHex(
@@ -79,5 +78,8 @@ TEST(Sodium, DecodesBase64) {
       0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), length), "abc");
 }
+
+// quorvel-sign makes keys, which needs the random numbers sodium_init seeds.
+TEST(Sodium, Initializes) { EXPECT_GE(sodium_init(), 0); }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """End-to-end tests of the real GTK program under a virtual display.
 
-Usage: test_gtk_program.py CASE PROGRAM SOURCE_DIR SCREENSHOT_DIR
+Usage: test_gtk_program.py CASE PROGRAM SOURCE_DIR SCREENSHOT_DIR MAIN_TITLE
+(MAIN_TITLE: the main window's title as the build made it)
 
 Each case starts the program in a folder of its own against a local
 publisher, drives it with clicks at the positions of the layout tables, and
@@ -24,7 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "windows"))
 from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
                           server_context)
 
-MAIN_TITLE = "Quorvel v.1.01"
+MAIN_TITLE = None  # the build's, from the command line
 ABOUT_TITLE = "INFORMATION"
 INSTALLED = b"100"
 
@@ -539,7 +540,7 @@ def test_accessibility(display, context):
         unfocused = context.shot(display, window, "main-window-unfocused",
                                  help_button_drawn(context.banner()))
         expect_rows("main window", accessible_tree.rows(MAIN_TITLE), [
-            ("image", ""),
+            ("image", "About Quorvel"),
             ("label", "Quorvel Demo"),
             ("label", "v.1.00"),
             ("push button", english(45)),
@@ -575,7 +576,7 @@ def test_accessibility(display, context):
         display.wait_for_size(window, 300, 486)
         context.shot(display, window, "result-by-keyboard")
         expect_rows("result view", accessible_tree.rows(MAIN_TITLE), [
-            ("image", ""),
+            ("image", "About Quorvel"),
             ("label", "Quorvel Demo"),
             ("label", "v.1.00"),
             ("push button", english(46)),
@@ -685,7 +686,8 @@ OVER_HTTPS = {"check_over_https"}
 
 
 def main():
-    case, program, source, screenshots = sys.argv[1:5]
+    global MAIN_TITLE
+    case, program, source, screenshots, MAIN_TITLE = sys.argv[1:6]
     with contextlib.ExitStack() as stack:
         tls, trust = None, {}
         if case in OVER_HTTPS:

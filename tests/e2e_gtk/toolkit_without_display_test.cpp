@@ -161,10 +161,15 @@ TEST_F(StartProgramTest, StartsTheProgramOfAQuotedCommandLine) {
 
 TEST_F(StartProgramTest, RefusesWhatIsNoProgram) {
   std::ofstream(folder_ / "notes.txt") << "not a program\n";
+  // Quotes around a named string: "\"" + a temporary trips GCC 12's false
+  // -Wrestrict in optimised builds.
+  const auto quoted = [](const std::string& text) {
+    return "\"" + text + "\"";
+  };
   for (const std::string& commandLine :
-       {std::string("\"http://127.0.0.1:9/release.zip\""),
-        "\"" + (folder_ / "notes.txt").string() + "\"",
-        "\"" + folder_.string() + "\"", std::string("\"\""), std::string("")}) {
+       {quoted("http://127.0.0.1:9/release.zip"),
+        quoted((folder_ / "notes.txt").string()), quoted(folder_.string()),
+        quoted(""), std::string("")}) {
     EXPECT_FALSE(platform::StartProgram(commandLine)) << commandLine;
   }
 }

@@ -22,7 +22,10 @@ headless::ToolkitState RunWholeProgram(const ProgramRun& run) {
 
 std::vector<std::string> NumberedLanguage() {
   std::vector<std::string> lines;
-  for (int n = 0; n <= 47; ++n) lines.push_back("T" + std::to_string(n));
+  for (int n = 0; n <= 47; ++n) {
+    lines.emplace_back("T");
+    lines.back().append(std::to_string(n));
+  }
   lines[42] = "Installed: ";
   lines[43] = "Latest: ";
   lines.insert(lines.end(), {"", "", ""});

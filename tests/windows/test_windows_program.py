@@ -1,16 +1,20 @@
 """End-to-end tests of quorvel.exe under Wine and a virtual display.
 
 Usage: test_windows_program.py PROGRAM SOURCE_DIR SCREENSHOT_DIR TRUST_TEST_CA
+                               CLIENT_SIZE MAIN_TITLE
 
 Runs the Windows program as a publisher ships it (a folder with the program,
 language\\ and localversion.txt) against a local publisher on 127.0.0.1, and
 one check against an HTTPS publisher whose test CA TRUST_TEST_CA (the test
 helper trust_test_ca.exe) has made a root of the Wine prefix,
 clicks at the positions of the layout tables, checks the windows by their
-place and size and by pixels of screenshots, and prints the start-up time
-and peak memory it measured. The Wine prefix comes from WINEPREFIX.
+place and size (the real client size through the helper CLIENT_SIZE,
+client_size.exe) and by pixels of screenshots, and prints the start-up time
+and peak memory it measured. MAIN_TITLE is the main window's title as the
+build made it. The Wine prefix comes from WINEPREFIX.
 """
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -25,7 +29,7 @@ from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure,  # noqa: E402
 from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
                           server_context)
 
-MAIN_TITLE = "Quorvel v.1.01"
+MAIN_TITLE = None  # the build's, from the command line
 ABOUT_TITLE = "INFORMATION"
 MAIN_WIDTH, MAIN_HEIGHT = 300, 261
 ABOUT_WIDTH, ABOUT_HEIGHT = 280, 246
@@ -35,6 +39,16 @@ ACTION_BUTTON = (75, 243)
 CLOSE_BUTTON = (225, 243)
 BANNER = (100, 25)
 ABOUT_CLOSE_BUTTON = (230, 230)
+# Inside both buttons' places while a check runs (y 231 to 256) and in the
+# result view without a change log (y 249 to 274).
+QUEUED_CLICK_Y = 252
+# Inside the result view's change log (15, 258, 270 x 180), below the middle
+# of the screen, where the About window does not cover it.
+CHANGE_LOG = (15, 258, 270, 180)
+CHANGE_LOG_POINT = (150, 425)
+
+# Where Wine reads the display's DPI: the user's desktop settings.
+DPI_KEY = r"HKCU\Control Panel\Desktop"
 
 
 class Frame:
@@ -130,6 +144,48 @@ class Context:
     def click(self, window, frame, point):
         self.display.click(window, *frame.point(*point))
 
+    def wine(self, *arguments):
+        """Runs a Windows program in the display's Wine session; returns its
+        exit code and output. The output goes through a file: Wine's helper
+        processes would keep a pipe open."""
+        with tempfile.TemporaryFile() as output:
+            code = subprocess.run(
+                ["wine", *arguments], stdout=output,
+                stderr=subprocess.DEVNULL,
+                env={**os.environ, **self.display.environment(),
+                     "WINEDEBUG": "-all"}).returncode
+            output.seek(0)
+            return code, output.read().decode(errors="replace")
+
+    def client_size(self, title):
+        code, output = self.wine(self.client_size_helper, title)
+        expect(f"the client size of {title!r}", code == 0)
+        return tuple(int(part) for part in output.split())
+
+    @contextlib.contextmanager
+    def display_dpi(self, dpi):
+        """The display at dpi for the programs started meanwhile; the value
+        it had (none in a new prefix) is put back afterwards, so that every
+        other case sees 96."""
+        _, before = self.wine("reg", "query", DPI_KEY, "/v", "LogPixels")
+        self.wine("reg", "add", DPI_KEY, "/v", "LogPixels", "/t",
+                  "REG_DWORD", "/d", str(dpi), "/f")
+        try:
+            yield
+        finally:
+            earlier = [line.split()[-1] for line in before.splitlines()
+                       if "LogPixels" in line]
+            if earlier:
+                self.wine("reg", "add", DPI_KEY, "/v", "LogPixels", "/t",
+                          "REG_DWORD", "/d", str(int(earlier[0], 0)), "/f")
+            else:
+                self.wine("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f")
+
+    def wheel_down(self, window, frame, point, turns):
+        self.display.run("xdotool", "mousemove", "--window", str(window),
+                         *map(str, frame.point(*point)), "click", "--repeat",
+                         str(turns), "5")
+
 
 def has_colour(picture, frame, x0, y0, width, height, colour):
     """Whether colour shows anywhere in a client rectangle of the picture."""
@@ -138,7 +194,14 @@ def has_colour(picture, frame, x0, y0, width, height, colour):
                for y in range(height) for x in range(width))
 
 
-def publish(context, latest, change_log, download=None, publisher=None):
+def client_pixels(picture, frame, x0, y0, width, height):
+    left, top = frame.point(x0, y0)
+    return [picture.pixel(left + x, top + y)
+            for y in range(height) for x in range(width)]
+
+
+def publish(context, latest, change_log, download=None, publisher=None,
+            log_lines=None):
     publisher = publisher or context.publisher
     log_url = (publisher.url("changes.txt") if change_log else "NONE").encode()
     if download is None:
@@ -147,8 +210,23 @@ def publish(context, latest, change_log, download=None, publisher=None):
     if context.signing is not None:
         lines.append(context.signing.signature_line(*lines))
     publisher.publish("version.txt", lines)
-    publisher.publish("changes.txt", [
+    publisher.publish("changes.txt", log_lines or [
         b"Version 1.01", b"- Faster checks", b"- German texts reviewed"])
+
+
+@contextlib.contextmanager
+def started_notepad(context):
+    """Expects the steps inside to start Notepad, the signed download
+    address of these tests, and closes it again: a window left behind
+    would take the activation, and the pointer, from later cases."""
+    before = set(context.display.windows_named(".*Notepad"))
+    yield
+    started = wait_until("the started program's window", lambda: set(
+        context.display.windows_named(".*Notepad")) - before)
+    for notepad in started:
+        context.display.request_close(notepad)
+    wait_until("the started program to close", lambda: not (set(
+        context.display.windows_named(".*Notepad")) & started))
 
 
 def open_main_window(context, arguments=("", "English"), publisher=None):
@@ -301,9 +379,8 @@ def test_download_starts_a_program_only_when_signed(context):
                 download=b"C:\\windows\\notepad.exe")
         run, window, frame = open_main_window(context)
         grown = check_to_result_view(context, window, frame, 279)
-        context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
-        wait_until("the started program's window",
-                   lambda: context.display.windows_named(".*Notepad"))
+        with started_notepad(context):
+            context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
         expect("the main window stays",
                context.display.windows_named(MAIN_TITLE) == [window])
         # The started program may cover the window: a close request ends it.
@@ -314,16 +391,140 @@ def test_download_starts_a_program_only_when_signed(context):
         context.signing = None
 
 
+def test_scaled_to_the_display_dpi(context):
+    """At 125, 150 and 200 % the windows are laid out at the display's own
+    resolution: client areas, controls and fonts scaled by DPI / 96, the
+    window centred, and clicks land where the scaled controls are."""
+    publish(context, b"101", change_log=False)
+    for dpi in (120, 144, 192):
+        def scaled(point):
+            return tuple((value * dpi + 48) // 96 for value in point)
+        with context.display_dpi(dpi):
+            run = context.start(["", "English"])
+            window = context.display.wait_for_window(MAIN_TITLE)
+            size = context.client_size(MAIN_TITLE)
+            expect_equal(f"client area at {dpi} DPI", size,
+                         scaled((MAIN_WIDTH, MAIN_HEIGHT)))
+            frame = Frame(context.display, window, *size)
+            frame.expect_centred(f"main window at {dpi} DPI")
+            time.sleep(0.5)
+            picture = context.shot(window, f"windows-main-window-{dpi}dpi")
+            expect("the product title's black fill, scaled",
+                   has_colour(picture, frame, *scaled((2, 53, 40, 20)),
+                              (0, 0, 0)))
+            context.click(window, frame, scaled(BANNER))
+            about = context.display.wait_for_window(ABOUT_TITLE)
+            about_size = context.client_size(ABOUT_TITLE)
+            expect_equal(f"About client area at {dpi} DPI", about_size,
+                         scaled((ABOUT_WIDTH, ABOUT_HEIGHT)))
+            about_frame = Frame(context.display, about, *about_size)
+            time.sleep(0.5)
+            context.shot(about, f"windows-about-window-{dpi}dpi")
+            context.click(about, about_frame, scaled(ABOUT_CLOSE_BUTTON))
+            wait_until("the About window to close",
+                       lambda: not context.display.windows_named(ABOUT_TITLE))
+            context.click(window, frame, scaled(CLOSE_BUTTON))
+            run.expect_exit_zero()
+
+
+def test_clicks_queued_during_a_check(context):
+    """Clicks made while a check holds the program are handled once it has
+    returned, on the controls as the check left them: where the download
+    button now is, the download starts; on the close button, the program
+    ends."""
+    context.signing = SigningKey()
+    try:
+        publish(context, b"101", change_log=False,
+                download=b"C:\\windows\\notepad.exe")
+        run, window, frame = open_main_window(context)
+        with started_notepad(context):
+            context.click(window, frame, ACTION_BUTTON)
+            context.click(window, frame, (ACTION_BUTTON[0], QUEUED_CLICK_Y))
+        expect("the main window stays",
+               context.display.windows_named(MAIN_TITLE) == [window])
+        context.display.request_close(window)
+        run.expect_exit_zero()
+
+        run, window, frame = open_main_window(context)
+        context.click(window, frame, ACTION_BUTTON)
+        context.click(window, frame, (CLOSE_BUTTON[0], QUEUED_CLICK_Y))
+        run.expect_exit_zero()
+    finally:
+        context.signing.close()
+        context.signing = None
+
+
+def test_wheel_over_main_window_while_about_is_open(context):
+    """The main window takes no input while the About window is open, not
+    even the wheel over its change log; afterwards the change log has the
+    focus again and the wheel scrolls it."""
+    publish(context, b"101", change_log=True,
+            log_lines=[b"Change %d" % line for line in range(60)])
+    run, window, frame = open_main_window(context)
+    grown = check_to_result_view(context, window, frame, 486)
+    context.click(window, grown, CHANGE_LOG_POINT)  # the focus
+    time.sleep(0.5)
+    before = client_pixels(context.shot(window, "windows-wheel-before"),
+                           grown, *CHANGE_LOG)
+    context.click(window, grown, BANNER)
+    about = context.display.wait_for_window(ABOUT_TITLE)
+    about_frame = Frame(context.display, about, ABOUT_WIDTH, ABOUT_HEIGHT)
+    x, y = grown.point(*CHANGE_LOG_POINT)
+    x, y = grown.x + x, grown.y + y
+    expect("the wheel's point outside the About window",
+           not (about_frame.x <= x < about_frame.x + about_frame.width and
+                about_frame.y <= y < about_frame.y + about_frame.height))
+    context.wheel_down(window, grown, CHANGE_LOG_POINT, 5)
+    time.sleep(0.5)
+    context.click(about, about_frame, ABOUT_CLOSE_BUTTON)
+    wait_until("the About window to close",
+               lambda: not context.display.windows_named(ABOUT_TITLE))
+    time.sleep(0.5)
+    after = client_pixels(context.shot(window, "windows-wheel-after-about"),
+                          grown, *CHANGE_LOG)
+    expect("the change log did not scroll while the About window was open",
+           after == before)
+    context.wheel_down(window, grown, CHANGE_LOG_POINT, 5)
+    wait_until("the change log to scroll once the About window is closed",
+               lambda: client_pixels(
+                   context.shot(window, "windows-wheel-after"), grown,
+                   *CHANGE_LOG) != before)
+    context.click(window, grown, (CLOSE_BUTTON[0], 486 - 18))
+    run.expect_exit_zero()
+
+
+def test_keys_after_about_closes(context):
+    """When the About window closes, the main window has the keyboard at
+    once, at its first control: Tab moves to the close button and Space
+    presses it."""
+    publish(context, b"101", change_log=False)
+    run, window, frame = open_main_window(context)
+    context.click(window, frame, BANNER)
+    about = context.display.wait_for_window(ABOUT_TITLE)
+    about_frame = Frame(context.display, about, ABOUT_WIDTH, ABOUT_HEIGHT)
+    context.click(about, about_frame, ABOUT_CLOSE_BUTTON)
+    wait_until("the About window to close",
+               lambda: not context.display.windows_named(ABOUT_TITLE))
+    # Keys through XTEST, as a keyboard types them, to the focused window.
+    context.display.run("xdotool", "key", "--delay", "100", "Tab", "space")
+    run.expect_exit_zero()
+
+
 CASES = [test_main_window, test_check_with_change_log,
          test_check_without_change_log, test_check_over_https,
          test_about_window,
          test_silent_without_update, test_silent_with_update,
          test_startup_message_box,
-         test_download_starts_a_program_only_when_signed]
+         test_download_starts_a_program_only_when_signed,
+         test_scaled_to_the_display_dpi, test_clicks_queued_during_a_check,
+         test_wheel_over_main_window_while_about_is_open,
+         test_keys_after_about_closes]
 
 
 def main():
-    program, source, screenshots, trust_helper = sys.argv[1:5]
+    global MAIN_TITLE
+    (program, source, screenshots, trust_helper, client_size,
+     MAIN_TITLE) = sys.argv[1:7]
     os.makedirs(screenshots, exist_ok=True)
     failures = 0
     # One wine server for all runs, as on a desktop where Wine is in use.
@@ -343,6 +544,7 @@ def main():
         context = Context(os.path.abspath(program), source, screenshots,
                           display, publisher)
         context.secure_publisher = secure_publisher
+        context.client_size_helper = os.path.abspath(client_size)
         for case in CASES:
             try:
                 case(context)

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/toolkit_state.h"
+#include "resources/program_version.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ class Win32Toolkit : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::StartToolkit();
-    platform::OpenWindow(0, "Quorvel v.1.01", 300, 261,
+    platform::OpenWindow(0, QUORVEL_MAIN_WINDOW_TITLE, 300, 261,
                          platform::WindowStyle::kNormal);
   }
   void TearDown() override { platform::EndToolkit(); }
@@ -50,6 +52,20 @@ class Win32Toolkit : public ::testing::Test {
   // Posts a close request behind whatever is queued, so that a wait that
   // finds nothing else ends with it.
   static void PostCloseRequest() { PostMessageA(Window(0), WM_CLOSE, 0, 0); }
+  // A control's rectangle in its window's client area, in display pixels.
+  static RECT PlaceOf(int control) {
+    RECT area = ScreenRect(Control(control));
+    MapWindowPoints(nullptr, GetParent(Control(control)),
+                    reinterpret_cast<POINT*>(&area), 2);
+    return area;
+  }
+  static LONG FontHeightOf(int control) {
+    LOGFONTA description{};
+    GetObjectA(reinterpret_cast<HFONT>(
+                   SendMessageA(Control(control), WM_GETFONT, 0, 0)),
+               sizeof description, &description);
+    return description.lfHeight;
+  }
 };
 
 TEST_F(Win32Toolkit, WindowsHaveTheirClientSizeStyleAndCentre) {
@@ -195,10 +211,125 @@ TEST_F(Win32Toolkit, FontsFollowPointsAndDisplayResolution) {
   platform::ReleaseFont(font);
 }
 
-TEST_F(Win32Toolkit, PictureBecomesABgraBitmap) {
+TEST(DisplayScaling, EdgesRoundToTheNearestPixelHalvesUp) {
+  const struct {
+    int x, y, width, height;
+    UINT dpi;
+    RECT expected;
+  } rows[] = {
+      // At 96 DPI nothing moves.
+      {20, 231, 110, 25, 96, {20, 231, 130, 256}},
+      // 150 %: the main window's client area, 300 × 261, is 450 × 392.
+      {0, 0, 300, 261, 144, {0, 0, 450, 392}},
+      {20, 231, 110, 25, 144, {30, 347, 195, 384}},
+      {268, 53, 28, 18, 120, {335, 66, 370, 89}},
+      {0, 0, 300, 261, 192, {0, 0, 600, 522}},
+  };
+  for (const auto& row : rows) {
+    const RECT got = platform::win32::ToDisplayRect(row.x, row.y, row.width,
+                                                    row.height, row.dpi);
+    EXPECT_EQ(got.left, row.expected.left) << row.x << " at " << row.dpi;
+    EXPECT_EQ(got.top, row.expected.top) << row.y << " at " << row.dpi;
+    EXPECT_EQ(got.right, row.expected.right) << row.x << " at " << row.dpi;
+    EXPECT_EQ(got.bottom, row.expected.bottom) << row.y << " at " << row.dpi;
+  }
+  EXPECT_EQ(platform::win32::ToDesignPixels(1152, 144), 768);
+}
+
+TEST_F(Win32Toolkit, ANewDpiScalesEveryControlFontAndPicture) {
+  platform::Font* font =
+      platform::CreateFontObject({"TitleFont", "Arial", 12, true, false});
+  ASSERT_NE(font, nullptr);
   platform::CreateControl(0, 11, ControlKind::kPicture, 0, 0, 2, 1, "", false);
+  platform::SetControlPicture(11, {2, 1, {10, 20, 30, 255, 200, 100, 50, 255}});
+  platform::CreateControl(0, 5, ControlKind::kLabel, 0, 51, 300, 25, "t", true);
+  platform::SetControlFont(5, font);
+  CreateButtonsWithCloseDisabled();
+
+  RECT suggested = ScreenRect(Window(0));
+  SendMessageA(Window(0), WM_DPICHANGED, MAKEWPARAM(192, 192),
+               reinterpret_cast<LPARAM>(&suggested));
+
+  const RECT button = PlaceOf(6);
+  EXPECT_EQ(button.left, 40);
+  EXPECT_EQ(button.top, 462);
+  EXPECT_EQ(button.right, 260);
+  EXPECT_EQ(button.bottom, 512);
+  EXPECT_EQ(FontHeightOf(5), -32);  // 12 points at 192 DPI
+  EXPECT_EQ(FontHeightOf(6), -21);  // the default font's 8 points
+  // The picture at twice its size, each pixel repeated: edges stay sharp.
+  const auto bitmap = reinterpret_cast<HBITMAP>(
+      SendMessageA(Control(11), STM_GETIMAGE, IMAGE_BITMAP, 0));
+  DIBSECTION section{};
+  ASSERT_EQ(GetObjectA(bitmap, sizeof section, &section),
+            static_cast<int>(sizeof section));
+  EXPECT_EQ(section.dsBm.bmWidth, 4);
+  EXPECT_EQ(section.dsBm.bmHeight, 2);
+  const auto* bits = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  EXPECT_EQ(bits[4], 30);       // second pixel of the first row: the first's
+  EXPECT_EQ(bits[8 + 16], 50);  // third of the second row: the second's
+  // Moving keeps what it is not given, in the design's pixels.
+  platform::MoveControl(6, platform::kKeep, 249, platform::kKeep,
+                        platform::kKeep);
+  EXPECT_EQ(PlaceOf(6).left, 40);
+  EXPECT_EQ(PlaceOf(6).top, 498);
+  EXPECT_EQ(PlaceOf(6).bottom - PlaceOf(6).top, 50);
+  platform::CloseWindow(0);
+  platform::ReleaseFont(font);
+}
+
+TEST_F(Win32Toolkit, EnterPressesTheFocusedButtonUnlessItsWindowIsDisabled) {
+  CreateButtonsWithCloseDisabled();
+  platform::EnableControl(7, true);
+  SetForegroundWindow(Window(0));
+  SetFocus(Control(7));
+  PostMessageA(Control(7), WM_KEYDOWN, VK_RETURN, 0);
+  PostCloseRequest();
+  EXPECT_EQ(platform::WaitForEvent().number, 7);
+  EXPECT_EQ(platform::WaitForEvent().kind, EventKind::kClose);
+
+  // Disabled, as while the About window is open: keys and clicks are lost.
+  platform::EnableWindow(0, false);
+  PostMessageA(Control(7), WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageA(Control(6), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  PostMessageA(Control(6), WM_LBUTTONUP, 0, 0);
+  PostCloseRequest();
+  EXPECT_EQ(platform::WaitForEvent().kind, EventKind::kClose);
+}
+
+TEST_F(Win32Toolkit, AWindowGetsItsFocusBackWhenAnotherCloses) {
+  CreateButtonsWithCloseDisabled();
+  platform::EnableControl(7, true);
+  SetForegroundWindow(Window(0));
+  for (const bool focusedBefore : {true, false}) {
+    SetFocus(focusedBefore ? Control(7) : Window(0));
+    // The About window's steps: open it, disable this one, close it, and
+    // enable this one again.
+    platform::OpenWindow(1, "INFORMATION", 280, 246,
+                         platform::WindowStyle::kTool);
+    platform::EnableWindow(0, false);
+    platform::CloseWindow(1);
+    platform::EnableWindow(0, true);
+    EXPECT_EQ(GetForegroundWindow(), Window(0));
+    // The control that had the focus, else the first to take it.
+    EXPECT_EQ(GetFocus(), Control(focusedBefore ? 7 : 6)) << focusedBefore;
+  }
+  // A focused control that is disabled leaves the focus to its window, where
+  // Tab still finds the next one.
+  SetFocus(Control(6));
+  platform::EnableControl(6, false);
+  EXPECT_EQ(GetFocus(), Window(0));
+}
+
+TEST_F(Win32Toolkit, PictureBecomesABgraBitmapNamedByItsText) {
+  platform::CreateControl(0, 11, ControlKind::kPicture, 0, 0, 2, 1,
+                          "About Quorvel", false);
   platform::RgbaImage image{2, 1, {10, 20, 30, 255, 200, 100, 50, 255}};
   platform::SetControlPicture(11, image);
+  // The name screen readers read, which is no bitmap resource's name.
+  char name[32];
+  GetWindowTextA(Control(11), name, sizeof name);
+  EXPECT_STREQ(name, "About Quorvel");
   const auto bitmap = reinterpret_cast<HBITMAP>(
       SendMessageA(Control(11), STM_GETIMAGE, IMAGE_BITMAP, 0));
   ASSERT_NE(bitmap, nullptr);
@@ -216,9 +347,11 @@ TEST_F(Win32Toolkit, PictureBecomesABgraBitmap) {
 }
 
 TEST_F(Win32Toolkit, PrimaryDisplayHasASize) {
+  // In the design's pixels: the display's at 96 DPI.
   const platform::DisplaySize size = platform::PrimaryDisplaySize();
-  EXPECT_EQ(size.width, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(size.height, GetSystemMetrics(SM_CYSCREEN));
+  const UINT dpi = platform::win32::SystemDpi();
+  EXPECT_EQ(size.width, MulDiv(GetSystemMetrics(SM_CXSCREEN), 96, dpi));
+  EXPECT_EQ(size.height, MulDiv(GetSystemMetrics(SM_CYSCREEN), 96, dpi));
 }
 
 }  // namespace
