@@ -1,6 +1,7 @@
 """The result view of the real GTK program in every language of language/.
 
-Usage: test_gtk_languages.py PROGRAM SOURCE_DIR SCREENSHOT_DIR
+Usage: test_gtk_languages.py PROGRAM SOURCE_DIR SCREENSHOT_DIR MAIN_TITLE
+(MAIN_TITLE: the main window's title as the build made it)
 
 For each language file the program checks against a local publisher that
 offers a newer version with a change log; the window must reach its result
@@ -11,6 +12,7 @@ that language to look over.
 import os
 import sys
 
+import test_gtk_program
 from desktop import Publisher, VirtualDisplay
 from test_gtk_program import (CLOSE_BUTTON, Checker, Context, button_at,
                               check_to_result_view)
@@ -23,7 +25,7 @@ def languages(source):
 
 
 def main():
-    program, source, screenshots = sys.argv[1:4]
+    program, source, screenshots, test_gtk_program.MAIN_TITLE = sys.argv[1:5]
     with VirtualDisplay() as display, Publisher() as publisher:
         context = Context(program, source, screenshots, publisher, {})
         context.publish_release(b"101", [b"Version 1.01", b"- Faster checks",
