@@ -288,13 +288,19 @@ TEST_F(Win32Toolkit, EnterPressesTheFocusedButtonUnlessItsWindowIsDisabled) {
   EXPECT_EQ(platform::WaitForEvent().number, 7);
   EXPECT_EQ(platform::WaitForEvent().kind, EventKind::kClose);
 
-  // Disabled, as while the About window is open: keys and clicks are lost.
+  // Disabled, as while the About window is open: keys and clicks are lost,
+  // and so is a close request; the About window's own ends the wait.
+  platform::OpenWindow(1, "INFORMATION", 280, 246,
+                       platform::WindowStyle::kTool);
   platform::EnableWindow(0, false);
   PostMessageA(Control(7), WM_KEYDOWN, VK_RETURN, 0);
   PostMessageA(Control(6), WM_LBUTTONDOWN, MK_LBUTTON, 0);
   PostMessageA(Control(6), WM_LBUTTONUP, 0, 0);
   PostCloseRequest();
-  EXPECT_EQ(platform::WaitForEvent().kind, EventKind::kClose);
+  PostMessageA(Window(1), WM_CLOSE, 0, 0);
+  const platform::Event event = platform::WaitForEvent();
+  EXPECT_EQ(event.kind, EventKind::kClose);
+  EXPECT_EQ(event.number, 1);
 }
 
 TEST_F(Win32Toolkit, AWindowGetsItsFocusBackWhenAnotherCloses) {
