@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "check/update_check.h"
 #include "data/tables.h"
 #include "tests/support/loopback_listener.h"
@@ -70,11 +71,6 @@ Run RunProcess(const std::vector<std::string>& arguments) {
   const std::chrono::duration<double> elapsed =
       std::chrono::steady_clock::now() - start;
   return {elapsed.count(), usage.ru_maxrss, status};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 struct Fetcher {

@@ -172,7 +172,9 @@ enum class WindowStyle {
   kTool,    // narrow title bar, no system menu, no taskbar entry
 };
 
-// Opens a window with the given client size; shown and activated.
+// Opens a window with the given client size; shown and activated when the
+// program next waits for an event, with the controls it has by then, so that
+// its first frame is whole.
 void OpenWindow(int window, const std::string& title, int clientWidth,
                 int clientHeight, WindowStyle style);
 // Centres the whole window on the primary display.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its unit tests with MinGW-w64:
-#   build-win/quorvel.exe, build-win/tests/*/*.exe
+#   build-win/quorvel.exe, build-win/tests/*/*.exe, and the bare window of the
+#   start-up bench, build-win/bench/bare-win32-window.exe
+# Given target names, it builds only those.
 # libpng and libsodium are built for the target from Debian's own source
 # packages into build-win-deps/ (never into the repository); zlib comes from
 # Debian's libz-mingw-w64-dev. Run scripts/install-deps.sh first (make test
@@ -124,5 +126,7 @@ build_libsodium
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DQUORVEL_TARGET_PREFIX="$prefix;$sodium_prefix" \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DQUORVEL_GTK=OFF >/dev/null
-cmake --build build-win -j"$(nproc)"
+  -DQUORVEL_GTK=OFF -DQUORVEL_BENCH=ON >/dev/null
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build build-win -j"$(nproc)" "${targets[@]}"

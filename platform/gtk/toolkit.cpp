@@ -1,6 +1,7 @@
 // Start and end of the toolkit, the records of windows and controls, and the
 // event queue that WaitForEvent drains.
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 #include <deque>
 #include <map>
@@ -113,6 +114,10 @@ void StartToolkit() {
   // X11 first, also under Wayland (through XWayland): only there can a
   // program place its windows and keep them above others.
   gdk_set_allowed_backends("x11,*");
+  // Pango reads the font configuration (fontconfig's files and caches) on a
+  // thread of its own once its font map exists: made first, it does that
+  // while GTK opens the display, instead of holding up the first font.
+  pango_cairo_font_map_get_default();
   // Without a display the program still runs (a silent check needs no
   // window); a window it asks for is reported as impossible instead.
   gHaveDisplay = gtk_init_check(nullptr, nullptr);

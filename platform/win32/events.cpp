@@ -146,6 +146,7 @@ Event NextQueuedEvent() {
 }  // namespace
 
 Event WaitForEvent() {
+  win32::ShowNewWindows();
   for (;;) {
     const Event event = NextQueuedEvent();
     if (IsDelivered(event)) {

@@ -3,8 +3,9 @@
 
 #include "platform/platform.h"
 #include "platform/win32/dpi.h"
-#include "platform/win32/win32_api.h"
+#include "platform/win32/toolkit_state.h"
 // clang-format off
+#include <objbase.h>
 #include <shellapi.h>
 // clang-format on
 
@@ -64,6 +65,13 @@ bool StartProgram(const std::string& commandLine) {
 
 bool OpenWithDefaultHandler(const std::string& text,
                             const std::string* workingDirectory) {
+  // ShellExecute may hand a web address to a COM handler. Started here, not
+  // with the toolkit, so that COM is loaded only by a program that opens
+  // something.
+  if (!win32::TheToolkit().comStarted) {
+    win32::TheToolkit().comStarted = SUCCEEDED(CoInitializeEx(
+        nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+  }
   const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(
       nullptr, nullptr, text.c_str(), nullptr,
       workingDirectory != nullptr ? workingDirectory->c_str() : nullptr,

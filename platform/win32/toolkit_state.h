@@ -23,6 +23,9 @@ struct WindowRecord {
   int designWidth = 0;  // client size
   int designHeight = 0;
   HWND focus = nullptr;  // the control that had the focus when it went
+  // A new window goes on screen when the program next waits for input, with
+  // all the controls it has created by then.
+  bool shown = false;
 };
 
 struct ControlRecord {
@@ -43,6 +46,7 @@ struct ControlRecord {
 struct Toolkit {
   HINSTANCE instance = nullptr;
   HMODULE richEdit = nullptr;
+  bool comStarted = false;  // COM, for the shell, once the program opens a text
   std::map<int, WindowRecord> windows;
   std::map<int, ControlRecord> controls;
   std::deque<Event> events;  // filled by the window procedure, in order
@@ -61,6 +65,9 @@ ControlRecord* FindControlRecord(int control);
 ControlRecord* FindControlByHandle(HWND handle, int* number);
 // The number of the window whose handle is handle, or -1.
 int WindowNumberOf(HWND handle);
+
+// Shows and activates the windows opened since the last wait.
+void ShowNewWindows();
 
 // Destroys a control's child window and what the record owns.
 void DestroyControl(ControlRecord& control);

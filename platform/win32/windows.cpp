@@ -189,8 +189,6 @@ void StartToolkit() {
                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
   TheToolkit().richEdit = LoadLibraryA("riched20.dll");
-  // ShellExecute may hand a web address to a COM handler.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   RegisterWindowClasses();
 }
 
@@ -206,7 +204,9 @@ void EndToolkit() {
     FreeLibrary(TheToolkit().richEdit);
     TheToolkit().richEdit = nullptr;
   }
-  CoUninitialize();
+  if (TheToolkit().comStarted) {
+    CoUninitialize();
+  }
 }
 
 void OpenWindow(int window, const std::string& title, int clientWidth,
@@ -237,9 +237,6 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
   SetWindowPos(record.handle, nullptr, position.x, position.y, outer.cx,
                outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   TheToolkit().windows[window] = record;
-  ShowWindow(record.handle, SW_SHOW);
-  SetForegroundWindow(record.handle);
-  UpdateWindow(record.handle);
 }
 
 void CentreWindow(int window) {
@@ -319,4 +316,22 @@ void CloseWindow(int window) {
   toolkit.windows.erase(found);
 }
 
+namespace win32 {
+
+// Shown only now, the window's first frame holds every control the program
+// created after opening it; shown at once, it would be drawn empty and then
+// control by control.
+void ShowNewWindows() {
+  for (auto& [number, record] : TheToolkit().windows) {
+    if (record.shown) {
+      continue;
+    }
+    record.shown = true;
+    ShowWindow(record.handle, SW_SHOW);
+    SetForegroundWindow(record.handle);
+    UpdateWindow(record.handle);
+  }
+}
+
+}  // namespace win32
 }  // namespace platform

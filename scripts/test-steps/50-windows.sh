@@ -7,31 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/build-windows.sh >/dev/null
 
-export WINEPREFIX=$PWD/build-win-deps/wineprefix
-export WINEDEBUG=-all
-if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  # Without .NET and HTML engines: nothing here needs them, and Wine would
-  # otherwise offer to download them.
-  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-  # Wine frames the windows itself instead of waiting for a window manager,
-  # which Xvfb has not: otherwise every window waits 2 s to close.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-    >/dev/null 2>&1
-  wineserver -w
-fi
-# Debian's Wine does not find the fonts of fonts-wine (Tahoma, the default
-# GUI face; Marlett, the caption buttons) by itself; a prefix's Fonts folder
-# is where Windows keeps them too.
-cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+source scripts/wine-prefix.sh
 
 # The toolkit tests need a display of their own.
-exec {announce}<> <(:)
-Xvfb -displayfd "$announce" -nolisten tcp -screen 0 1024x768x24 \
-  >/dev/null 2>&1 &
-xvfb=$!
+source scripts/xvfb-display.sh
 trap 'kill "$xvfb" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
-read -r -u "$announce" display
-export DISPLAY=:$display
 # One Wine session for the whole run, started here: a test that starts while
 # an idle server shuts down loses its connection to it, and Wine's helper
 # processes, were a test to start them, would hold ctest's output pipe open.

@@ -22,6 +22,9 @@ class Win32Toolkit : public ::testing::Test {
     platform::StartToolkit();
     platform::OpenWindow(0, QUORVEL_MAIN_WINDOW_TITLE, 300, 261,
                          platform::WindowStyle::kNormal);
+    // On screen now, as a wait for an event would put it: the cases below
+    // click, type and activate.
+    platform::win32::ShowNewWindows();
   }
   void TearDown() override { platform::EndToolkit(); }
 
@@ -172,6 +175,19 @@ TEST_F(Win32Toolkit, EventsComeInOrderAndAPictureReportsEachClickOnce) {
     EXPECT_EQ(got.number, want.number);
   }
   EXPECT_TRUE(IsWindow(Window(0)));  // a close request closes nothing
+}
+
+TEST_F(Win32Toolkit, ANewWindowShowsAtTheNextWaitWithItsControls) {
+  platform::OpenWindow(1, "INFORMATION", 280, 246,
+                       platform::WindowStyle::kTool);
+  platform::CreateControl(1, 27, ControlKind::kButton, 190, 218, 80, 24, "b",
+                          false);
+  EXPECT_FALSE(IsWindowVisible(Window(1)));
+  PostCloseRequest();
+  EXPECT_EQ(platform::WaitForEvent().kind, EventKind::kClose);
+  EXPECT_TRUE(IsWindowVisible(Window(1)));
+  EXPECT_TRUE(IsWindowVisible(Control(27)));
+  EXPECT_EQ(GetForegroundWindow(), Window(1));
 }
 
 TEST_F(Win32Toolkit, TabFollowsCreationOrderPastDisabledControls) {
