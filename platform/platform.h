@@ -198,6 +198,10 @@ enum class ControlKind {
   kProgress,  // progress bar, range 0 to 100
 };
 
+// A progress bar's range; a value outside it is shown as the nearer end.
+inline constexpr int kProgressMinimum = 0;
+inline constexpr int kProgressMaximum = 100;
+
 // A picture's text is not shown: where the toolkit can, it names the
 // picture for screen readers.
 void CreateControl(int window, int control, ControlKind kind, int x, int y,

@@ -16,13 +16,8 @@ namespace {
 
 using gtk::ControlRecord;
 
-constexpr int kProgressMinimum = 0;
-constexpr int kProgressMaximum = 100;
-
 void ReportControlEvent(int control) {
-  const ControlRecord* record = gtk::FindControl(control);
-  if (record == nullptr) return;
-  gtk::QueueEvent(record->window, {EventKind::kControl, control});
+  gtk::QueueEvent({EventKind::kControl, control});
 }
 
 void ButtonClicked(GtkButton*, gpointer control) {
@@ -154,9 +149,9 @@ int CurrentOrNew(int value, int current) {
 void CreateControl(int window, int control, ControlKind kind, int x, int y,
                    int width, int height, const std::string& text,
                    bool sunkenBorder) {
-  gtk::RemoveControl(control);
   gtk::WindowRecord* owner = gtk::FindWindow(window);
   if (owner == nullptr) return;
+  gtk::RemoveControl(control);
   ControlRecord& record = gtk::Controls()[control];
   record.window = window;
   record.kind = kind;

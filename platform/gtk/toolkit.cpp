@@ -19,6 +19,25 @@ std::map<int, gtk::WindowRecord> gWindows;
 std::map<int, gtk::ControlRecord> gControls;
 std::deque<Event> gEvents;
 
+// A disabled control or window delivers nothing. Judged when the event is
+// handed over, by the state then, as the input queue judges the mouse and
+// keys: a click that reached a disabled control other than by the mouse (its
+// click signal) is dropped, and so is one queued before its control or
+// window was disabled.
+bool IsDelivered(const Event& event) {
+  int window = event.number;
+  if (event.kind == EventKind::kControl) {
+    const gtk::ControlRecord* control = gtk::FindControl(event.number);
+    if (control == nullptr) return true;
+    if (!gtk_widget_get_sensitive(control->outer)) return false;
+    window = control->window;
+  } else if (event.kind != EventKind::kClose) {
+    return true;
+  }
+  const gtk::WindowRecord* record = gtk::FindWindow(window);
+  return record == nullptr || record->enabled;
+}
+
 // A change is on screen once the window's frame clock has painted; this
 // bounds the wait when nothing gets painted (the window is covered, say).
 constexpr guint kPaintWaitMilliseconds = 100;
@@ -43,11 +62,7 @@ ControlRecord* FindControl(int control) {
 
 std::map<int, ControlRecord>& Controls() { return gControls; }
 
-void QueueEvent(int window, Event event) {
-  WindowRecord* record = FindWindow(window);
-  if (record == nullptr || !record->enabled) return;
-  gEvents.push_back(event);
-}
+void QueueEvent(Event event) { gEvents.push_back(event); }
 
 void RemoveControl(int control) {
   ControlRecord* record = FindControl(control);
@@ -122,14 +137,16 @@ void EndToolkit() {
 
 Event WaitForEvent() {
   gtk::ShowNewWindows();
-  while (gEvents.empty()) {
-    // Nothing could ever arrive: end the program's loop as a close would.
-    if (!gHaveDisplay || gWindows.empty()) return {EventKind::kClose, 0};
-    if (!gtk::DeliverWaitingInput()) g_main_context_iteration(nullptr, TRUE);
+  for (;;) {
+    while (gEvents.empty()) {
+      // Nothing could ever arrive: end the program's loop as a close would.
+      if (!gHaveDisplay || gWindows.empty()) return {EventKind::kClose, 0};
+      if (!gtk::DeliverWaitingInput()) g_main_context_iteration(nullptr, TRUE);
+    }
+    Event event = gEvents.front();
+    gEvents.pop_front();
+    if (IsDelivered(event)) return event;
   }
-  Event event = gEvents.front();
-  gEvents.pop_front();
-  return event;
 }
 
 }  // namespace platform

@@ -45,9 +45,9 @@ std::map<int, WindowRecord>& Windows();
 ControlRecord* FindControl(int control);
 std::map<int, ControlRecord>& Controls();
 
-// Queues an event for WaitForEvent, unless the window it belongs to is
-// disabled (a disabled window takes no input).
-void QueueEvent(int window, Event event);
+// Queues an event for WaitForEvent, which drops it if by then its control or
+// window is disabled.
+void QueueEvent(Event event);
 
 // Draws a changed control at once: the program may hold the thread for seconds
 // (a check) without returning to the event wait.

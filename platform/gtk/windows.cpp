@@ -20,7 +20,7 @@ constexpr guint kMapWaitMilliseconds = 1000;
 
 gboolean CloseRequested(GtkWidget*, GdkEvent*, gpointer window) {
   int number = GPOINTER_TO_INT(window);
-  gtk::QueueEvent(number, {EventKind::kClose, number});
+  gtk::QueueEvent({EventKind::kClose, number});
   return TRUE;  // the program decides whether the window closes
 }
 

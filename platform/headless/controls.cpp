@@ -11,6 +11,10 @@ using headless::TheToolkit;
 void CreateControl(int window, int control, ControlKind kind, int x, int y,
                    int width, int height, const std::string& text,
                    bool sunkenBorder) {
+  // As in a real toolkit, a control needs an open window to live in; without
+  // one nothing is created and nothing is replaced.
+  const headless::WindowState* owner = headless::FindWindow(window);
+  if (owner == nullptr || !owner->open) return;
   std::vector<headless::ControlState>& controls = TheToolkit().state.controls;
   // A control created under a number in use replaces the earlier one.
   std::erase_if(controls, [control](const headless::ControlState& existing) {
@@ -71,8 +75,10 @@ void EnableControl(int control, bool enabled) {
 }
 
 void SetProgressValue(int control, int value) {
-  headless::ChangeControl(
-      control, [&](headless::ControlState& state) { state.value = value; });
+  // The bar's range is 0 to 100: a position outside it shows as its end.
+  headless::ChangeControl(control, [&](headless::ControlState& state) {
+    state.value = std::clamp(value, kProgressMinimum, kProgressMaximum);
+  });
 }
 
 void MoveControl(int control, int x, int y, int width, int height) {

@@ -11,6 +11,9 @@ using headless::TheToolkit;
 
 void OpenWindow(int window, const std::string& title, int clientWidth,
                 int clientHeight, WindowStyle style) {
+  // A window opened while open is closed first, as a real toolkit does: its
+  // controls go with it.
+  CloseWindow(window);
   headless::WindowState* existing = FindWindow(window);
   if (existing == nullptr) {
     existing = &TheToolkit().state.windows.emplace_back();

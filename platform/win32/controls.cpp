@@ -1,4 +1,6 @@
 // The numbered controls: child windows whose id is the control's number.
+#include <algorithm>
+
 #include "platform/win32/dpi.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/toolkit_state.h"
@@ -127,7 +129,8 @@ void PrepareKind(ControlRecord& record, int control) {
       ShowText(record);
       break;
     case ControlKind::kProgress:
-      SendMessageA(record.handle, PBM_SETRANGE32, 0, 100);
+      SendMessageA(record.handle, PBM_SETRANGE32, kProgressMinimum,
+                   kProgressMaximum);
       break;
     default:
       break;
@@ -272,17 +275,20 @@ void SetProgressValue(int control, int value) {
   if (record == nullptr) {
     return;
   }
+  value = std::clamp(value, kProgressMinimum, kProgressMaximum);
   // With visual styles a rising bar glides to its value on a timer, which
   // does not run while a check holds the thread; a step back is drawn at
   // once, so the bar goes one past the value and back.
-  if (value < 100) {
+  if (value < kProgressMaximum) {
     SendMessageA(record->handle, PBM_SETPOS, value + 1, 0);
   } else {
-    SendMessageA(record->handle, PBM_SETRANGE32, 0, 101);
-    SendMessageA(record->handle, PBM_SETPOS, 101, 0);
+    SendMessageA(record->handle, PBM_SETRANGE32, kProgressMinimum,
+                 kProgressMaximum + 1);
+    SendMessageA(record->handle, PBM_SETPOS, kProgressMaximum + 1, 0);
   }
   SendMessageA(record->handle, PBM_SETPOS, value, 0);
-  SendMessageA(record->handle, PBM_SETRANGE32, 0, 100);
+  SendMessageA(record->handle, PBM_SETRANGE32, kProgressMinimum,
+               kProgressMaximum);
   win32::PaintNow(*record);
 }
 
@@ -341,15 +347,11 @@ bool HandleControlMessage(UINT message, WPARAM wParam, LPARAM lParam,
     }
     return true;
   }
-  // A disabled control, or one in a disabled window, reports nothing, also
-  // when a click reaches it another way than by the mouse (BM_CLICK).
+  // Whether its control may report it is judged when the event is delivered
+  // (WaitForEvent).
   const WORD notification = HIWORD(wParam);
-  const bool enabled = IsWindowEnabled(record->handle) &&
-                       IsWindowEnabled(GetParent(record->handle));
-  if (enabled &&
-      ((record->kind == ControlKind::kButton && notification == BN_CLICKED) ||
-       (record->kind == ControlKind::kPicture &&
-        notification == STN_CLICKED))) {
+  if ((record->kind == ControlKind::kButton && notification == BN_CLICKED) ||
+      (record->kind == ControlKind::kPicture && notification == STN_CLICKED)) {
     TheToolkit().events.push_back({EventKind::kControl, control});
   }
   *result = 0;

@@ -90,10 +90,35 @@ bool InputForDisabledWindow(const MSG& message) {
          !IsWindowEnabled(top);
 }
 
-}  // namespace
+// A disabled control or window delivers nothing. Judged when the event is
+// handed over, by the state then, also for a click that reached a control
+// other than by the mouse (BM_CLICK) or a close request sent by another
+// program.
+bool IsDelivered(const Event& event) {
+  HWND window = nullptr;
+  if (event.kind == EventKind::kControl) {
+    const win32::ControlRecord* control =
+        win32::FindControlRecord(event.number);
+    if (control == nullptr) {
+      return true;
+    }
+    if (!IsWindowEnabled(control->handle)) {
+      return false;
+    }
+    window = GetParent(control->handle);
+  } else if (event.kind == EventKind::kClose) {
+    const win32::WindowRecord* record = win32::FindWindowRecord(event.number);
+    if (record == nullptr) {
+      return true;
+    }
+    window = record->handle;
+  } else {
+    return true;
+  }
+  return IsWindowEnabled(window) != FALSE;
+}
 
-Event WaitForEvent() {
-  win32::ShowNewWindows();
+Event NextQueuedEvent() {
   auto& events = TheToolkit().events;
   while (events.empty()) {
     MSG message;
@@ -116,6 +141,18 @@ Event WaitForEvent() {
   const Event event = events.front();
   events.pop_front();
   return event;
+}
+
+}  // namespace
+
+Event WaitForEvent() {
+  win32::ShowNewWindows();
+  for (;;) {
+    const Event event = NextQueuedEvent();
+    if (IsDelivered(event)) {
+      return event;
+    }
+  }
 }
 
 }  // namespace platform

@@ -196,6 +196,7 @@ void EndToolkit() {
   while (!TheToolkit().windows.empty()) {
     CloseWindow(TheToolkit().windows.begin()->first);
   }
+  TheToolkit().events.clear();
   UnregisterClassA(win32::kWindowClass, TheToolkit().instance);
   UnregisterClassA(win32::kFrameClass, TheToolkit().instance);
   win32::ReleaseDefaultFontHandles();

@@ -9,6 +9,7 @@
 #include "resources/program_version.h"
 #include "tests/app/scenario.h"
 #include "tests/app/window_rows.h"
+#include "tests/support/http_answers.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
 #include "ui/check_display.h"
@@ -21,8 +22,7 @@ constexpr int kMainWindow = 0;
 constexpr char kDownload[] = "http://downloads.quorvel.example/setup.exe";
 
 test_server::Script Serving(const std::string& body) {
-  return {Send("HTTP/1.1 200 OK\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n\r\n" + body)};
+  return {Send(test_server::OkWithLength(body))};
 }
 
 const test_server::Script kNotFound = {
@@ -372,6 +372,8 @@ TEST(CheckReportTest, StepsAndOutcomesChangeOnlyWhatTheirNumbersName) {
     std::copy(language.begin(), language.end(), LanguageTable.begin());
     ModeParameter = test.mode;
     using platform::ControlKind;
+    platform::OpenWindow(kMainWindow, "Quorvel v.1.01", 300, 261,
+                         platform::WindowStyle::kNormal);
     platform::CreateControl(kMainWindow, 1, ControlKind::kGroupBox, 10, 91, 280,
                             40, "T33", false);
     platform::CreateControl(kMainWindow, 3, ControlKind::kTextBox, 15, 151, 270,

@@ -2,7 +2,6 @@
 JSON state records and exit codes.
 Usage: headless_program_test.py PROGRAM MAIN_TITLE (the build's window title)"""
 
-import json
 import os
 import socket
 import subprocess
@@ -11,6 +10,10 @@ import tempfile
 import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "support"))
+from headless_run import run_headless  # noqa: E402
 
 PROGRAM = None
 MAIN_TITLE = None
@@ -33,22 +36,9 @@ def run(events=None, environment=None, local_version=True, language=True,
             with open(os.path.join(folder, "language", "English.txt"),
                       "wb") as f:
                 f.write(LANGUAGE)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith("QUORVEL_")}
-        if events is not None:
-            env["QUORVEL_EVENTS"] = os.path.join(folder, "events.txt")
-            with open(env["QUORVEL_EVENTS"], "w") as f:
-                f.write(events)
-        state_path = os.path.join(folder, "state.jsonl")
-        if state:
-            env["QUORVEL_STATE"] = state_path
-        env.update(environment or {})
-        done = subprocess.run([PROGRAM, *arguments], cwd=folder, env=env,
-                              capture_output=True, timeout=60)
-        records = []
-        if os.path.exists(state_path):
-            with open(state_path, encoding="ascii") as f:
-                records = [json.loads(line) for line in f]
+        done, records, _ = run_headless(
+            PROGRAM, folder, events=events, environment=environment,
+            arguments=arguments, state=state)
         return done.returncode, done.stderr.decode(), records
 
 

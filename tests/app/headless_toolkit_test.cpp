@@ -1,5 +1,5 @@
-// The in-memory toolkit on its own: script lines, text escaping, and the
-// events a disabled window or control does not deliver.
+// The in-memory toolkit on its own: script lines, text escaping, and what its
+// records show beyond the contract every toolkit keeps (tests/toolkit).
 #include <gtest/gtest.h>
 
 #include "platform/headless/event_script.h"
@@ -59,31 +59,24 @@ TEST(StateRecordTest, EveryByteComesBackAsTheCharacterOfItsCode) {
   for (char c : json) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
 }
 
-TEST(ToolkitTest, DisabledWindowsAndControlsDeliverNothing) {
+// What the toolkit contract leaves open and the records show: a dropped
+// line still has its wait, and a line naming nothing that exists is
+// delivered as it is.
+TEST(ToolkitTest, DroppedLinesKeepTheirWaitAndUnknownNumbersArrive) {
   headless::ToolkitSetup setup;
-  setup.events = {"click 1", "close 0", "click 2", "click 3",
-                  "click 9", "close 4", "other"};
+  setup.events = {"click 1", "click 9", "close 4", "other"};
   headless::ConfigureToolkit(setup);
   platform::OpenWindow(0, "main", 100, 100, platform::WindowStyle::kNormal);
-  platform::OpenWindow(5, "other", 100, 100, platform::WindowStyle::kTool);
   platform::CreateControl(0, 1, platform::ControlKind::kButton, 0, 0, 1, 1, "a",
                           false);
-  platform::CreateControl(5, 2, platform::ControlKind::kButton, 0, 0, 1, 1, "b",
-                          false);
-  platform::CreateControl(5, 3, platform::ControlKind::kButton, 0, 0, 1, 1, "c",
-                          false);
-  platform::EnableWindow(0, false);
-  platform::EnableControl(2, false);
-  // Dropped: click 1 (disabled window), close 0, click 2 (disabled
-  // control). Delivered: click 3, then click 9 and close 4, which name
-  // nothing that exists.
-  platform::Event third = platform::WaitForEvent();
-  EXPECT_EQ(third.kind, platform::EventKind::kControl);
-  EXPECT_EQ(third.number, 3);
-  EXPECT_EQ(platform::WaitForEvent().number, 9);
+  platform::EnableControl(1, false);
+  platform::Event first = platform::WaitForEvent();
+  EXPECT_EQ(first.kind, platform::EventKind::kControl);
+  EXPECT_EQ(first.number, 9);
   EXPECT_EQ(platform::WaitForEvent().kind, platform::EventKind::kClose);
   EXPECT_EQ(platform::WaitForEvent().kind, platform::EventKind::kOther);
-  EXPECT_EQ(headless::Waits().size(), 7u);
+  ASSERT_EQ(headless::Waits().size(), 4u);
+  EXPECT_EQ(headless::Waits()[0].event, "click 1");
 }
 
 TEST(ToolkitTest, ControlsReplaceTheirNumberAndGoWithTheirWindow) {

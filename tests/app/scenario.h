@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless_toolkit.h"
-
-// A language file whose line n reads "Tn", except lines 42 and 43, which
-// end with the separator before a version, and the unused lines 48 to 50.
-std::vector<std::string> NumberedLanguage();
+#include "tests/support/whole_program.h"
 
 inline constexpr char kUnreachableUrl[] = "http://127.0.0.1:1/version.txt";
 

@@ -15,11 +15,13 @@
 #include "check/version_signature.h"
 #include "data/tables.h"
 #include "tests/check/check_recorder.h"
+#include "tests/support/http_answers.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
 
 namespace {
 
+using test_server::OkWithLength;
 using test_server::ScriptedServer;
 using test_server::Send;
 
@@ -62,11 +64,6 @@ std::string Sha256Hex(const std::string& text) {
   return Hex(hash, sizeof hash);
 }
 
-std::string Answer(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\n\r\n" + body;
-}
-
 class VersionTrustTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,8 +79,8 @@ class VersionTrustTest : public ::testing::Test {
     ResetTables();
     ModeParameter = "muted";
     check_recorder::Clear();
-    server_.Answer("/version.txt", {Send(Answer(versionFile))});
-    server_.Answer("/changes.txt", {Send(Answer(kChangeLog))});
+    server_.Answer("/version.txt", {Send(OkWithLength(versionFile))});
+    server_.Answer("/changes.txt", {Send(OkWithLength(kChangeLog))});
     LocalVersionInfo = {"Product", "101", server_.Url("/version.txt"), keyLine};
     if (RunUpdateCheck() == 1) return kUpdate;
     const std::vector<std::string> reports = check_recorder::Reports();

@@ -7,7 +7,7 @@
 #include "data/local_version_file.h"
 #include "data/tables.h"
 #include "platform/platform.h"
-#include "tests/data/scratch_directory.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -21,14 +21,14 @@ class DataFiles : public ::testing::Test {
     ResetTables();
     LanguageName = "English";
   }
-  ScratchDirectory scratch_;
+  test_server::ScratchDirectory scratch_;
 };
 
 TEST_F(DataFiles, LanguageFileFillsTableAndCountsLines) {
   // Saved by an editor that starts UTF-8 files with a byte-order mark.
-  WriteBytes(LanguagePath("German"),
-             "\xEF\xBB\xBF"
-             "Fehler\r\n\r\nZeile 2 \r\nletzte");
+  test_server::WriteWholeFile(LanguagePath("German"),
+                              "\xEF\xBB\xBF"
+                              "Fehler\r\n\r\nZeile 2 \r\nletzte");
   LanguageName = "German";
   LoadLanguageFile();
   EXPECT_EQ(LanguageTable[0], "Fehler");
@@ -41,7 +41,7 @@ TEST_F(DataFiles, LanguageFileFillsTableAndCountsLines) {
 }
 
 TEST_F(DataFiles, MissingLanguageFileLeavesTableEmpty) {
-  WriteBytes(LanguagePath("English"), "Error\n");
+  test_server::WriteWholeFile(LanguagePath("English"), "Error\n");
   const std::string missing[] = {"german", "Deutsch", ""};
   for (const std::string& name : missing) {
     SCOPED_TRACE("language: " + name);
@@ -59,7 +59,7 @@ TEST_F(DataFiles, LanguageFileBeyond51LinesKeepsFirst51) {
   for (int i = 0; i < 80; ++i) {
     bytes += "text " + std::to_string(i) + "\n";
   }
-  WriteBytes(LanguagePath("English"), bytes);
+  test_server::WriteWholeFile(LanguagePath("English"), bytes);
   LoadLanguageFile();
   EXPECT_EQ(LanguageLinesStored, 51);
   EXPECT_EQ(LanguageTable[50], "text 50");
@@ -67,15 +67,16 @@ TEST_F(DataFiles, LanguageFileBeyond51LinesKeepsFirst51) {
 }
 
 TEST_F(DataFiles, EmptyLanguageFileStoresNoLine) {
-  WriteBytes(LanguagePath("English"), "");
+  test_server::WriteWholeFile(LanguagePath("English"), "");
   LoadLanguageFile();
   EXPECT_EQ(LanguageLinesStored, 0);
 }
 
 TEST_F(DataFiles, LocalVersionFileLoads) {
-  WriteBytes("localversion.txt",
-             "\xEF\xBB\xBFMy Product\r\n101\r\nhttp://example.org/v.txt\r\n"
-             "spare\r\nignored\r\n");
+  test_server::WriteWholeFile(
+      "localversion.txt",
+      "\xEF\xBB\xBFMy Product\r\n101\r\nhttp://example.org/v.txt\r\n"
+      "spare\r\nignored\r\n");
   EXPECT_EQ(LoadLocalVersionFile(), 1);
   EXPECT_EQ(LocalVersionInfo[0], "My Product");
   EXPECT_EQ(LocalVersionInfo[1], "101");
@@ -86,8 +87,8 @@ TEST_F(DataFiles, LocalVersionFileLoads) {
 
 // The language file leaves the shared counter at 0 for the local version file.
 TEST_F(DataFiles, LocalVersionFileAfterLanguageFileStartsAtSlot0) {
-  WriteBytes(LanguagePath("English"), "a\nb\nc\n");
-  WriteBytes("localversion.txt", "Product\n101");
+  test_server::WriteWholeFile(LanguagePath("English"), "a\nb\nc\n");
+  test_server::WriteWholeFile("localversion.txt", "Product\n101");
   LoadLanguageFile();
   EXPECT_EQ(LoadLocalVersionFile(), 1);
   EXPECT_EQ(LocalVersionInfo[0], "Product");

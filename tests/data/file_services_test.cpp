@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tests/data/scratch_directory.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
 class FileServices : public ::testing::Test {
  protected:
-  ScratchDirectory scratch_;
+  test_server::ScratchDirectory scratch_;
 };
 
 std::string ReadAll(platform::File* file) {
@@ -44,7 +44,7 @@ TEST_F(FileServices, WrittenBytesReadBackExactly) {
 }
 
 TEST_F(FileServices, EmptyFileIsAtItsEnd) {
-  WriteBytes("empty.txt", "");
+  test_server::WriteWholeFile("empty.txt", "");
   platform::File* in = platform::OpenFileForReading("empty.txt");
   ASSERT_NE(in, nullptr);
   EXPECT_TRUE(platform::AtEndOfFile(in));
@@ -60,19 +60,19 @@ TEST_F(FileServices, OpenRefusesWhatIsNoFile) {
 }
 
 TEST_F(FileServices, CreateNewFileNeverReplaces) {
-  WriteBytes("taken.txt", "keep me");
+  test_server::WriteWholeFile("taken.txt", "keep me");
   std::filesystem::create_directory("folder");
   EXPECT_EQ(platform::CreateNewFile("taken.txt"), nullptr);
   EXPECT_EQ(platform::CreateNewFile("folder"), nullptr);
   EXPECT_EQ(platform::CreateNewFile("no folder/file.txt"), nullptr);
-  EXPECT_EQ(ReadBytes("taken.txt"), "keep me");
+  EXPECT_EQ(test_server::ReadWholeFile("taken.txt"), "keep me");
 }
 
 TEST_F(FileServices, MoveReplacesAndDeleteRemoves) {
-  WriteBytes("new.txt", "new");
-  WriteBytes("old.txt", "old");
+  test_server::WriteWholeFile("new.txt", "new");
+  test_server::WriteWholeFile("old.txt", "old");
   EXPECT_TRUE(platform::MoveFileIntoPlace("new.txt", "old.txt"));
-  EXPECT_EQ(ReadBytes("old.txt"), "new");
+  EXPECT_EQ(test_server::ReadWholeFile("old.txt"), "new");
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
   EXPECT_FALSE(platform::MoveFileIntoPlace("new.txt", "old.txt"));
 
@@ -98,7 +98,7 @@ TEST_F(FileServices, UnnamedFileIsKeptOnceNamed) {
   // Named, it stays open for writing.
   EXPECT_TRUE(platform::WriteFileBytes(file, " body", 5));
   platform::CloseFile(file);
-  EXPECT_EQ(ReadBytes("named.bin"), "whole body");
+  EXPECT_EQ(test_server::ReadWholeFile("named.bin"), "whole body");
   EXPECT_EQ(Listing("."), std::vector<std::string>{"named.bin"});
 }
 
@@ -112,7 +112,7 @@ TEST_F(FileServices, UnnamedFileClosedLeavesNothing) {
 }
 
 TEST_F(FileServices, NamingNeverReplacesAndTheFileWaitsForAnotherName) {
-  WriteBytes("taken.txt", "keep me");
+  test_server::WriteWholeFile("taken.txt", "keep me");
   std::filesystem::create_directory("folder");
   platform::File* file = platform::CreateUnnamedFile(".");
   ASSERT_NE(file, nullptr);
@@ -120,13 +120,13 @@ TEST_F(FileServices, NamingNeverReplacesAndTheFileWaitsForAnotherName) {
   for (const char* taken : {"taken.txt", "folder", "no folder/file.txt"}) {
     EXPECT_FALSE(platform::NameUnnamedFile(file, taken)) << taken;
   }
-  EXPECT_EQ(ReadBytes("taken.txt"), "keep me");
+  EXPECT_EQ(test_server::ReadWholeFile("taken.txt"), "keep me");
   // Still unnamed after the refusals: closed now, it would leave nothing;
   // given a free name, it is kept whole.
   ASSERT_TRUE(platform::NameUnnamedFile(file, "free.txt"));
   platform::CloseFile(file);
-  EXPECT_EQ(ReadBytes("free.txt"), "new");
-  EXPECT_EQ(ReadBytes("taken.txt"), "keep me");
+  EXPECT_EQ(test_server::ReadWholeFile("free.txt"), "new");
+  EXPECT_EQ(test_server::ReadWholeFile("taken.txt"), "keep me");
 
   platform::File* dropped = platform::CreateUnnamedFile(".");
   ASSERT_NE(dropped, nullptr);

@@ -7,7 +7,7 @@
 
 #include "data/text_lines.h"
 #include "platform/platform.h"
-#include "tests/data/scratch_directory.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -85,10 +85,10 @@ TEST(LineReading, SplitsBytesByTheRule) {
 }
 
 TEST(LineReading, FileGivesTheSameLinesAsBytes) {
-  ScratchDirectory scratch;
+  test_server::ScratchDirectory scratch;
   for (const SplitCase& example : kSplitCases) {
     SCOPED_TRACE(example.name);
-    WriteBytes("lines.txt", example.bytes);
+    test_server::WriteWholeFile("lines.txt", example.bytes);
     platform::File* file = platform::OpenFileForReading("lines.txt");
     ASSERT_NE(file, nullptr);
     std::array<std::string, 51> table;
@@ -102,9 +102,9 @@ TEST(LineReading, FileGivesTheSameLinesAsBytes) {
 
 // A CR LF split across two reads of the file, and lines longer than a read.
 TEST(LineReading, LongLinesAcrossReadsAreCut) {
-  ScratchDirectory scratch;
-  WriteBytes("long.txt", std::string(8191, 'y') + "\r\n" +
-                             std::string(100000, 'x') + "\nb");
+  test_server::ScratchDirectory scratch;
+  test_server::WriteWholeFile("long.txt", std::string(8191, 'y') + "\r\n" +
+                                              std::string(100000, 'x') + "\nb");
   std::array<std::string, 4> table;
   std::int32_t counter = 0;
   ASSERT_TRUE(ReadTextFileIntoTable("long.txt", table, counter));

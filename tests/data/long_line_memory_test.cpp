@@ -7,14 +7,15 @@
 #include <string>
 
 #include "data/text_lines.h"
-#include "tests/data/scratch_directory.h"
 #include "tests/hardening/allocation_meter.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
 TEST(LongLineMemory, TenMebibyteLineIsNotHeld) {
-  ScratchDirectory scratch;
-  WriteBytes("huge.txt", std::string(10 * 1024 * 1024, 'x') + "\r\nlast");
+  test_server::ScratchDirectory scratch;
+  test_server::WriteWholeFile("huge.txt",
+                              std::string(10 * 1024 * 1024, 'x') + "\r\nlast");
   std::array<std::string, 4> table;
   std::int32_t counter = 0;
   StartAllocationMeter();

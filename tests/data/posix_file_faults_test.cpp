@@ -15,7 +15,8 @@
 #include "data/local_version_file.h"
 #include "data/tables.h"
 #include "platform/platform.h"
-#include "tests/data/scratch_directory.h"
+#include "tests/support/other_user.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class PosixFileFaults : public ::testing::Test {
     alarm(kHangSeconds);
   }
   void TearDown() override { alarm(0); }
-  ScratchDirectory scratch_;
+  test_server::ScratchDirectory scratch_;
 };
 
 TEST_F(PosixFileFaults, FifoDataFilesAreRefusedWithoutBlocking) {
@@ -48,36 +49,46 @@ TEST_F(PosixFileFaults, DevicesAreRefused) {
 }
 
 TEST_F(PosixFileFaults, SymbolicLinkToAFileIsRead) {
-  WriteBytes("real.txt", "Product\n101\n");
+  test_server::WriteWholeFile("real.txt", "Product\n101\n");
   std::filesystem::create_symlink("real.txt", "localversion.txt");
   EXPECT_EQ(LoadLocalVersionFile(), 1);
   EXPECT_EQ(LocalVersionInfo[1], "101");
 }
 
+// Root reads and writes whatever the modes say, so the modes are met by a
+// user who is not root, in a folder that user may write in. Each check that
+// fails sets a bit of the child's exit code.
 TEST_F(PosixFileFaults, PermissionsAreHonoured) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root reads and writes everywhere";
-  }
-  WriteBytes("localversion.txt", "Product\n");
-  std::filesystem::permissions("localversion.txt",
-                               std::filesystem::perms::none);
-  EXPECT_EQ(LoadLocalVersionFile(), 0);
+  namespace fs = std::filesystem;
+  fs::permissions(scratch_.path(), fs::perms::all);
+  const int failed = RunAsNobody([] {
+    int failures = 0;
+    test_server::WriteWholeFile("localversion.txt", "Product\n101\n");
+    if (LoadLocalVersionFile() != 1) failures |= 1;
+    fs::permissions("localversion.txt", fs::perms::none);
+    if (LoadLocalVersionFile() != 0) failures |= 2;
 
-  std::filesystem::create_directory("read-only");
-  std::filesystem::permissions(
-      "read-only",
-      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_EQ(platform::CreateNewFile("read-only/download.txt"), nullptr);
-  std::filesystem::permissions("read-only", std::filesystem::perms::owner_all);
+    fs::create_directory("read-only");
+    platform::File* writable = platform::CreateNewFile("writable.txt");
+    if (writable == nullptr) failures |= 4;
+    platform::CloseFile(writable);
+    fs::permissions("read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    if (platform::CreateNewFile("read-only/download.txt") != nullptr) {
+      failures |= 8;
+    }
+    return failures;
+  });
+  EXPECT_EQ(failed, 0) << "-1: the child could not run as another user; "
+                          "else 1, 2: reading, 4, 8: creating";
 }
 
 TEST_F(PosixFileFaults, CreateNewFileNeverFollowsASymbolicLink) {
-  WriteBytes("target.txt", "keep me");
+  test_server::WriteWholeFile("target.txt", "keep me");
   std::filesystem::create_symlink("target.txt", "planted");
   std::filesystem::create_symlink("absent.txt", "dangling");
   EXPECT_EQ(platform::CreateNewFile("planted"), nullptr);
   EXPECT_EQ(platform::CreateNewFile("dangling"), nullptr);
-  EXPECT_EQ(ReadBytes("target.txt"), "keep me");
+  EXPECT_EQ(test_server::ReadWholeFile("target.txt"), "keep me");
   EXPECT_FALSE(std::filesystem::exists("absent.txt"));
 }
 

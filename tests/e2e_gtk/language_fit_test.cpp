@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -24,6 +22,7 @@
 #include "platform/gtk/fonts.h"
 #include "platform/gtk/toolkit_state.h"
 #include "platform/platform.h"
+#include "tests/support/test_environment.h"
 #include "ui/check_display.h"
 #include "ui/language_texts.h"
 #include "ui/main_window.h"
@@ -63,11 +62,6 @@ std::vector<std::string> LanguageNames() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 std::vector<std::string> SplitAtLineFeeds(const std::string& bytes) {
@@ -255,8 +249,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFit,
 class LanguageFile : public testing::TestWithParam<std::string> {};
 
 TEST_P(LanguageFile, IsWindows1252InTheLinesOfEnglish) {
-  const std::string english = ReadAll("language/English.txt");
-  const std::string bytes = ReadAll("language/" + GetParam() + ".txt");
+  const std::string english =
+      test_server::ReadWholeFile("language/English.txt");
+  const std::string bytes =
+      test_server::ReadWholeFile("language/" + GetParam() + ".txt");
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
             std::count(english.begin(), english.end(), '\n'));

@@ -1,5 +1,6 @@
-// The GTK toolkit on a display (run under xvfb-run): a control reads back
-// the bytes the program set, while its widget shows them cleaned.
+// The GTK toolkit on a display (run under xvfb-run): what a control's widget
+// shows of the bytes the program set. That they read back unchanged is part
+// of the contract every toolkit keeps (tests/toolkit).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +15,6 @@ using platform::ControlKind;
 constexpr int kWindow = 1;
 constexpr int kTextBox = 10;
 constexpr int kButton = 11;
-constexpr int kLabel = 12;
 
 std::string TextBoxShows() {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(
@@ -32,7 +32,7 @@ std::string ButtonShows() {
   return gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(button))));
 }
 
-TEST(ControlTextTest, ReadsBackTheBytesSetWhileTheWidgetShowsThemCleaned) {
+TEST(ControlTextTest, WidgetsShowTheBytesCleaned) {
   platform::StartToolkit();
   if (!platform::gtk::HaveDisplay()) GTEST_SKIP() << "no display";
   struct Case {
@@ -50,29 +50,20 @@ TEST(ControlTextTest, ReadsBackTheBytesSetWhileTheWidgetShowsThemCleaned) {
   };
   platform::OpenWindow(kWindow, "Quorvel", 300, 200,
                        platform::WindowStyle::kNormal);
+  // As created, and as set afterwards.
   const std::string& first = cases[0].bytes;
   platform::CreateControl(kWindow, kTextBox, ControlKind::kTextBox, 0, 0, 300,
                           100, first, false);
   platform::CreateControl(kWindow, kButton, ControlKind::kButton, 0, 100, 300,
                           30, first, false);
-  platform::CreateControl(kWindow, kLabel, ControlKind::kLabel, 0, 130, 300, 70,
-                          first, true);
-  for (int control : {kTextBox, kButton, kLabel}) {
-    EXPECT_EQ(platform::ControlText(control), first) << control;
-  }
   EXPECT_EQ(TextBoxShows(), cases[0].textBoxShows);
   EXPECT_EQ(ButtonShows(), cases[0].buttonShows);
   for (const Case& c : cases) {
-    for (int control : {kTextBox, kButton, kLabel}) {
-      platform::SetControlText(control, c.bytes);
-      EXPECT_EQ(platform::ControlText(control), c.bytes) << control;
-    }
+    platform::SetControlText(kTextBox, c.bytes);
+    platform::SetControlText(kButton, c.bytes);
     EXPECT_EQ(TextBoxShows(), c.textBoxShows) << c.bytes;
     EXPECT_EQ(ButtonShows(), c.buttonShows) << c.bytes;
   }
-  // What the program appends to a text it read back keeps the earlier bytes.
-  platform::SetControlText(kLabel, platform::ControlText(kLabel) + "\n!");
-  EXPECT_EQ(platform::ControlText(kLabel), cases[2].bytes + "\n!");
   platform::EndToolkit();
 }
 

@@ -1,7 +1,6 @@
 // The parts of the GTK toolkit that need no display: texts shown as UTF-8,
 // the font pixel height rule, and starting programs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "platform/gtk/display_text.h"
 #include "platform/gtk/fonts.h"
 #include "platform/platform.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -132,11 +132,7 @@ TEST(FontTest, CharacterHeightIsPointsTimesDpiOver72) {
 
 class StartProgramTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("quorvel-start-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
-  }
+  void SetUp() override { folder_ = test_server::NewTestFolder(); }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // A program that leaves a mark, so that its start can be seen.

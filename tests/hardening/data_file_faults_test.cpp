@@ -9,9 +9,9 @@
 #include <string>
 
 #include "data/tables.h"
-#include "tests/data/scratch_directory.h"
-#include "tests/hardening/other_user.h"
-#include "tests/hardening/program_runner.h"
+#include "tests/support/other_user.h"
+#include "tests/support/test_environment.h"
+#include "tests/support/whole_program.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ void Plant(Fault fault, const fs::path& path) {
       ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
       break;
     case Fault::kUnreadable:
-      WriteBytes(path, "Product\n101\nhttp://127.0.0.1:1/v.txt\n");
+      test_server::WriteWholeFile(path,
+                                  "Product\n101\nhttp://127.0.0.1:1/v.txt\n");
       fs::permissions(path, fs::perms::none);
       break;
     case Fault::kLinkLoop:
@@ -79,8 +80,8 @@ headless::ToolkitState RunInteractive(Fault fault) {
 TEST(DataFileFaults, LocalVersionFileThatCannotBeReadEndsStartUp) {
   for (const Case& example : kCases) {
     SCOPED_TRACE(example.name);
-    ScratchDirectory directory;
-    WriteNumberedLanguageFile();
+    test_server::ScratchDirectory directory;
+    WriteLanguageFile(NumberedLanguage());
     Plant(example.fault, "localversion.txt");
     const headless::ToolkitState state = RunInteractive(example.fault);
     if (example.fault == Fault::kReadFails) {
@@ -100,8 +101,9 @@ TEST(DataFileFaults, LocalVersionFileThatCannotBeReadEndsStartUp) {
 TEST(DataFileFaults, LanguageFileThatCannotBeReadLeavesTheTextsEmpty) {
   for (const Case& example : kCases) {
     SCOPED_TRACE(example.name);
-    ScratchDirectory directory;
-    WriteBytes("localversion.txt", "Product\n101\nhttp://127.0.0.1:1/v.txt\n");
+    test_server::ScratchDirectory directory;
+    test_server::WriteWholeFile("localversion.txt",
+                                "Product\n101\nhttp://127.0.0.1:1/v.txt\n");
     fs::create_directory("language");
     Plant(example.fault, "language/English.txt");
     const headless::ToolkitState state = RunInteractive(example.fault);

@@ -19,9 +19,9 @@
 #include "check/http_fetch.h"
 #include "data/tables.h"
 #include "tests/hardening/allocation_meter.h"
-#include "tests/hardening/answers.h"
 #include "tests/hardening/check_outcome.h"
 #include "tests/hardening/matrix_rows.h"
+#include "tests/support/http_answers.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
@@ -29,6 +29,7 @@
 namespace {
 
 using test_server::Hold;
+using test_server::OkWithLength;
 using test_server::Pause;
 using test_server::Reset;
 using test_server::Script;

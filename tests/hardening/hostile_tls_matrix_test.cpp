@@ -17,9 +17,9 @@
 
 #include "check/http_fetch.h"
 #include "data/tables.h"
-#include "tests/hardening/answers.h"
 #include "tests/hardening/check_outcome.h"
 #include "tests/hardening/matrix_rows.h"
+#include "tests/support/http_answers.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_environment.h"
@@ -28,6 +28,7 @@
 namespace {
 
 using test_server::EndWithoutCloseNotify;
+using test_server::OkWithLength;
 using test_server::Script;
 using test_server::ScriptedServer;
 using test_server::Send;

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "data/tables.h"
-#include "tests/data/scratch_directory.h"
 #include "tests/hardening/allocation_meter.h"
-#include "tests/hardening/answers.h"
-#include "tests/hardening/program_runner.h"
+#include "tests/support/http_answers.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/test_environment.h"
+#include "tests/support/whole_program.h"
 #include "ui/window_numbers.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,6 +28,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
+using test_server::OkWithLength;
 using test_server::Send;
 
 constexpr int kChecks = 200;
@@ -89,8 +90,9 @@ class Publisher {
 };
 
 void RunOneCheck(const Publisher& publisher, int n) {
-  WriteBytes("localversion.txt",
-             "Product\r\n101\r\n" + publisher.UrlForRun(n) + "\r\n");
+  test_server::WriteWholeFile(
+      "localversion.txt",
+      "Product\r\n101\r\n" + publisher.UrlForRun(n) + "\r\n");
   RunWholeProgram({{}, {"click " + std::to_string(kActionButton), "close 0"}});
 }
 
@@ -103,8 +105,8 @@ void ExpectNoLeakSoFar() {
 }
 
 TEST(LeakRun, TwoHundredChecksInOneProcess) {
-  ScratchDirectory directory;
-  WriteNumberedLanguageFile();
+  test_server::ScratchDirectory directory;
+  WriteLanguageFile(NumberedLanguage());
   Publisher publisher;
 
   for (int n = 0; n < kWarmUpRuns; ++n) {
@@ -136,8 +138,8 @@ TEST(LeakRun, TwoHundredChecksInOneProcess) {
 }
 
 TEST(LeakRun, StartUpFailurePaths) {
-  ScratchDirectory directory;
-  WriteNumberedLanguageFile();
+  test_server::ScratchDirectory directory;
+  WriteLanguageFile(NumberedLanguage());
   Publisher publisher;
   const std::string noUpdate = "Product\n101\n" + publisher.UrlForRun(1) + "\n";
   const std::string failing = "Product\n101\n" + publisher.UrlForRun(4) + "\n";
@@ -163,7 +165,7 @@ TEST(LeakRun, StartUpFailurePaths) {
       SCOPED_TRACE(path.name);
       std::filesystem::remove("localversion.txt");
       if (path.localVersion != nullptr) {
-        WriteBytes("localversion.txt", *path.localVersion);
+        test_server::WriteWholeFile("localversion.txt", *path.localVersion);
       }
       RunWholeProgram(path.run);
     }

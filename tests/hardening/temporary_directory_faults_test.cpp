@@ -16,15 +16,16 @@
 
 #include "check/http_fetch.h"
 #include "data/tables.h"
-#include "tests/hardening/answers.h"
 #include "tests/hardening/check_outcome.h"
-#include "tests/hardening/other_user.h"
+#include "tests/support/http_answers.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_server::OkWithLength;
 using test_server::Send;
 
 const std::string kChangeLog(4096, 'c');

@@ -11,7 +11,6 @@ test it ran was skipped."""
 
 import collections
 import fcntl
-import json
 import os
 import shutil
 import socket
@@ -25,7 +24,9 @@ PROGRAM = SOURCE = RUN = None
 SERVERS = None
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "windows"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import tls_fixtures  # noqa: E402  (the test CA, made with the openssl CLI)
+from headless_run import run_headless  # noqa: E402
 
 # Names no resolver knows (.test is reserved): only a private hosts file,
 # seen by the proxy or by the program in a mount namespace, gives them
@@ -270,22 +271,11 @@ def check(case, version_url, environment=None, prefix=()):
                 os.path.join(folder, "language"))
     with open(os.path.join(folder, "localversion.txt"), "w") as f:
         f.write(f"Interop\n101\n{version_url}\n")
-    with open(os.path.join(folder, "events.txt"), "w") as f:
-        f.write("click 6\nclose 0\n")
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith("QUORVEL_")
-           and k.lower() not in PROXY_VARIABLES}
-    env.update({"QUORVEL_EVENTS": os.path.join(folder, "events.txt"),
-                "QUORVEL_STATE": os.path.join(folder, "state.jsonl"),
-                "SSL_CERT_FILE": SERVERS.ca})
-    env.update(environment or {})
-    done = subprocess.run([*prefix, PROGRAM, "1"], cwd=folder, env=env,
-                          capture_output=True, timeout=RUN_SECONDS)
-    records = []
-    state = os.path.join(folder, "state.jsonl")
-    if os.path.exists(state):
-        with open(state, encoding="ascii") as f:
-            records = [json.loads(line) for line in f]
+    done, records, state = run_headless(
+        PROGRAM, folder, events="click 6\nclose 0\n",
+        environment={"SSL_CERT_FILE": SERVERS.ca, **(environment or {})},
+        arguments=("1",), prefix=prefix, timeout=RUN_SECONDS,
+        dropped=PROXY_VARIABLES)
     why = (f"{version_url}: exit {done.returncode}, records in {state}, "
            f"stderr: {done.stderr.decode(errors='replace')[-2000:]}")
     if done.returncode != 0 or not records or records[-1]["record"] != "exit":

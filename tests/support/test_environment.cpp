@@ -58,9 +58,23 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteWholeFile(const std::filesystem::path& path,
-                    const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path());
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+ScratchDirectory::ScratchDirectory()
+    : previous_(std::filesystem::current_path()), path_(NewTestFolder()) {
+  std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::filesystem::current_path(previous_);
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 TemporaryDirectoryScope::TemporaryDirectoryScope() : folder_(NewTestFolder()) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test_server {
@@ -24,8 +25,25 @@ std::filesystem::path NewTestFolder();
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
 std::string ReadWholeFile(const std::filesystem::path& path);
-void WriteWholeFile(const std::filesystem::path& path,
-                    const std::string& bytes);
+// Writes the bytes exactly as given, creating the folders on the way.
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// A new, empty folder of its own as the current directory for the scope's
+// life; the earlier current directory comes back and the folder is removed
+// afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
 
 // Points the program's temporary directory ("tmp") at a new, empty folder
 // for the scope's life, and removes that folder afterwards.

@@ -1,5 +1,7 @@
-// The Win32 toolkit in-process: window geometry and styles, controls as the
-// seam sets and reads them, and the events the window procedure makes.
+// The Win32 toolkit in-process: window geometry and styles, the native
+// controls behind the seam, and the events the window procedure makes. What
+// every toolkit keeps (numbers, closing, disabled input, bar range, texts)
+// is checked by the toolkit contract (tests/toolkit).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,27 +113,20 @@ TEST_F(Win32Toolkit, HeightAndTopChangeKeepingLeftAndWidth) {
   EXPECT_EQ(ScreenRect(main).left, left);
 }
 
-TEST_F(Win32Toolkit, TextsReadBackAsSetAndShowUnchanged) {
+TEST_F(Win32Toolkit, TextsShowUnchanged) {
   const std::string text = "R&D\nline two \xE9";
   platform::CreateControl(0, 6, ControlKind::kButton, 20, 231, 110, 25, text,
                           false);
   platform::CreateControl(0, 5, ControlKind::kLabel, 0, 51, 300, 25, text,
                           true);
-  platform::CreateControl(0, 3, ControlKind::kTextBox, 15, 151, 270, 60, "",
-                          false);
-  platform::SetControlText(3, text);
-  for (int control : {6, 5, 3}) {
-    EXPECT_EQ(platform::ControlText(control), text) << control;
-  }
   // The button shows the "&" itself, not as a mnemonic mark.
   char shown[64];
   GetWindowTextA(Control(6), shown, sizeof shown);
   EXPECT_STREQ(shown, "R&&D\nline two \xE9");
   EXPECT_TRUE(GetWindowLongA(Control(5), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-  EXPECT_EQ(platform::ControlText(99), "");
 }
 
-TEST_F(Win32Toolkit, ControlsMoveKeepReplaceAndCloseWithTheirWindow) {
+TEST_F(Win32Toolkit, ControlsMoveAndTheirChildWindowsGo) {
   platform::CreateControl(0, 6, ControlKind::kButton, 20, 231, 110, 25, "a",
                           false);
   platform::MoveControl(6, platform::kKeep, 456, platform::kKeep,
@@ -143,22 +138,20 @@ TEST_F(Win32Toolkit, ControlsMoveKeepReplaceAndCloseWithTheirWindow) {
   EXPECT_EQ(area.right - area.left, 110);
   EXPECT_EQ(area.bottom - area.top, 25);
 
+  // The child windows of a replaced control and of a closed window's
+  // controls are destroyed.
   const HWND earlier = Control(6);
   platform::CreateControl(0, 6, ControlKind::kLabel, 0, 0, 10, 10, "b", false);
   EXPECT_FALSE(IsWindow(earlier));
-  EXPECT_EQ(platform::ControlText(6), "b");
-
   const HWND label = Control(6);
   platform::CloseWindow(0);
   EXPECT_FALSE(IsWindow(label));
-  EXPECT_EQ(platform::win32::FindControlRecord(6), nullptr);
 }
 
-TEST_F(Win32Toolkit, EventsComeInOrderAndDisabledControlsStayQuiet) {
+TEST_F(Win32Toolkit, EventsComeInOrderAndAPictureReportsEachClickOnce) {
   platform::CreateControl(0, 11, ControlKind::kPicture, 0, 0, 300, 50, "",
                           false);
   CreateButtonsWithCloseDisabled();
-  SendMessageA(Control(7), BM_CLICK, 0, 0);  // disabled: nothing
   SendMessageA(Control(6), BM_CLICK, 0, 0);
   // Left and right clicks on the picture; the second press of a double
   // click adds nothing.
@@ -311,13 +304,19 @@ TEST_F(Win32Toolkit, EnterPressesTheFocusedButtonUnlessItsWindowIsDisabled) {
   EXPECT_EQ(platform::WaitForEvent().number, 7);
   EXPECT_EQ(platform::WaitForEvent().kind, EventKind::kClose);
 
-  // Disabled, as while the About window is open: keys and clicks are lost.
+  // Disabled, as while the About window is open: keys and clicks are lost,
+  // and so is a close request; the About window's own ends the wait.
+  platform::OpenWindow(1, "INFORMATION", 280, 246,
+                       platform::WindowStyle::kTool);
   platform::EnableWindow(0, false);
   PostMessageA(Control(7), WM_KEYDOWN, VK_RETURN, 0);
   PostMessageA(Control(6), WM_LBUTTONDOWN, MK_LBUTTON, 0);
   PostMessageA(Control(6), WM_LBUTTONUP, 0, 0);
   PostCloseRequest();
-  EXPECT_EQ(platform::WaitForEvent().kind, EventKind::kClose);
+  PostMessageA(Window(1), WM_CLOSE, 0, 0);
+  const platform::Event event = platform::WaitForEvent();
+  EXPECT_EQ(event.kind, EventKind::kClose);
+  EXPECT_EQ(event.number, 1);
 }
 
 TEST_F(Win32Toolkit, AWindowGetsItsFocusBackWhenAnotherCloses) {

@@ -1,0 +1,54 @@
+// The contract's driver for GTK on a display: a button gets its click signal,
+// a picture a mouse press, a window a close request as from its close box.
+#include <gtk/gtk.h>
+
+#include <cmath>
+
+#include "platform/gtk/toolkit_state.h"
+#include "tests/toolkit/toolkit_driver.h"
+
+namespace toolkit_driver {
+
+// GTK starts once a process, as in the program: each test ends by closing
+// every window (End), which leaves it as it was started.
+bool Start() {
+  static const bool started = (platform::StartToolkit(), true);
+  return started && platform::gtk::HaveDisplay();
+}
+
+void End() { platform::EndToolkit(); }
+
+void Click(int control) {
+  const platform::gtk::ControlRecord* record =
+      platform::gtk::FindControl(control);
+  if (record == nullptr) return;
+  if (record->kind == platform::ControlKind::kButton) {
+    gtk_button_clicked(GTK_BUTTON(record->inner));
+  } else if (record->kind == platform::ControlKind::kPicture) {
+    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+    press->button.button = 1;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(record->outer, "button-press-event", press, &handled);
+    gdk_event_free(press);
+  }
+}
+
+void RequestClose(int window) {
+  const platform::gtk::WindowRecord* record = platform::gtk::FindWindow(window);
+  if (record != nullptr) gtk_window_close(GTK_WINDOW(record->window));
+}
+
+bool ControlExists(int control) {
+  return platform::gtk::FindControl(control) != nullptr;
+}
+
+int ProgressValue(int control) {
+  const platform::gtk::ControlRecord* record =
+      platform::gtk::FindControl(control);
+  if (record == nullptr) return -1;
+  return static_cast<int>(std::lround(
+      gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(record->inner)) *
+      platform::kProgressMaximum));
+}
+
+}  // namespace toolkit_driver

@@ -1,0 +1,200 @@
+// What the program relies on from a window toolkit, held against every one:
+// this source is linked once per toolkit, with that toolkit's driver.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/toolkit/toolkit_driver.h"
+
+namespace {
+
+using platform::ControlKind;
+using platform::EventKind;
+using platform::WindowStyle;
+using Events = std::vector<std::string>;
+
+constexpr int kMain = 0;
+constexpr int kAbout = 1;
+constexpr int kNeverOpened = 7;
+// A window whose close request, made last, marks the end of a test's input.
+constexpr int kMarker = 9;
+
+std::string Describe(const platform::Event& event) {
+  std::string text = event.kind == EventKind::kControl ? "click "
+                     : event.kind == EventKind::kClose ? "close "
+                                                       : "other ";
+  text.append(std::to_string(event.number));
+  return text;
+}
+
+class ToolkitContract : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(toolkit_driver::Start()) << "the toolkit cannot run here";
+    platform::OpenWindow(kMain, "main", 300, 261, WindowStyle::kNormal);
+    platform::OpenWindow(kAbout, "about", 280, 246, WindowStyle::kTool);
+    platform::OpenWindow(kMarker, "marker", 100, 50, WindowStyle::kNormal);
+  }
+  void TearDown() override { toolkit_driver::End(); }
+
+  static void Create(int window, int control, ControlKind kind,
+                     const std::string& text = "x") {
+    platform::CreateControl(window, control, kind, 10, 10, 100, 25, text,
+                            kind == ControlKind::kLabel);
+  }
+
+  // The events the toolkit delivers of the input made so far.
+  static Events Delivered() {
+    toolkit_driver::RequestClose(kMarker);
+    Events delivered;
+    for (;;) {
+      const platform::Event event = platform::WaitForEvent();
+      if (event.kind == EventKind::kClose && event.number == kMarker) {
+        return delivered;
+      }
+      delivered.push_back(Describe(event));
+    }
+  }
+};
+
+TEST_F(ToolkitContract, AControlCreatedUnderANumberInUseReplacesTheEarlier) {
+  Create(kMain, 9, ControlKind::kTextBox, "the earlier change log");
+  Create(kMain, 9, ControlKind::kTextBox, "");
+  EXPECT_EQ(platform::ControlText(9), "");
+
+  // Across windows too: the number then belongs to the other window, and
+  // closing the first leaves it.
+  Create(kMain, 5, ControlKind::kLabel, "first");
+  Create(kAbout, 5, ControlKind::kButton, "second");
+  EXPECT_EQ(platform::ControlText(5), "second");
+  platform::CloseWindow(kMain);
+  EXPECT_TRUE(toolkit_driver::ControlExists(5));
+  toolkit_driver::Click(5);
+  EXPECT_EQ(Delivered(), Events{"click 5"});
+}
+
+TEST_F(ToolkitContract, AClosedWindowTakesItsControlsWithIt) {
+  Create(kAbout, 20, ControlKind::kLabel, "title");
+  Create(kAbout, 26, ControlKind::kButton, "WEBSITE");
+  Create(kMain, 6, ControlKind::kButton, "check");
+  platform::CloseWindow(kAbout);
+  for (int control : {20, 26}) {
+    EXPECT_FALSE(toolkit_driver::ControlExists(control)) << control;
+    EXPECT_EQ(platform::ControlText(control), "") << control;
+  }
+  EXPECT_EQ(platform::ControlText(6), "check");
+
+  // Opened again, a window starts empty; opened while open, it is closed
+  // first.
+  platform::OpenWindow(kAbout, "about", 280, 246, WindowStyle::kTool);
+  EXPECT_FALSE(toolkit_driver::ControlExists(20));
+  platform::OpenWindow(kMain, "main", 300, 261, WindowStyle::kNormal);
+  EXPECT_FALSE(toolkit_driver::ControlExists(6));
+
+  // Changing a control that has gone brings nothing back.
+  platform::SetControlText(20, "again");
+  platform::EnableControl(26, true);
+  EXPECT_FALSE(toolkit_driver::ControlExists(20));
+  EXPECT_FALSE(toolkit_driver::ControlExists(26));
+  EXPECT_EQ(platform::ControlText(20), "");
+}
+
+TEST_F(ToolkitContract, AControlForAWindowThatIsNotOpenIsNotCreated) {
+  Create(kMain, 5, ControlKind::kLabel, "kept");
+  platform::CloseWindow(kAbout);
+  Create(kNeverOpened, 30, ControlKind::kButton);
+  Create(kAbout, 20, ControlKind::kLabel);
+  // Nor does it replace the control that has its number.
+  Create(kAbout, 5, ControlKind::kButton, "lost");
+  EXPECT_FALSE(toolkit_driver::ControlExists(30));
+  EXPECT_FALSE(toolkit_driver::ControlExists(20));
+  EXPECT_EQ(platform::ControlText(5), "kept");
+}
+
+TEST_F(ToolkitContract, DisabledControlsAndWindowsDeliverNothing) {
+  Create(kMain, 6, ControlKind::kButton);
+  Create(kMain, 11, ControlKind::kPicture);
+  Create(kAbout, 27, ControlKind::kButton);
+
+  toolkit_driver::Click(6);
+  toolkit_driver::Click(11);
+  toolkit_driver::Click(27);
+  toolkit_driver::RequestClose(kMain);
+  EXPECT_EQ(Delivered(),
+            (Events{"click 6", "click 11", "click 27", "close 0"}));
+
+  platform::EnableControl(6, false);
+  toolkit_driver::Click(6);
+  toolkit_driver::Click(27);
+  EXPECT_EQ(Delivered(), Events{"click 27"}) << "a disabled control";
+  platform::EnableControl(6, true);
+
+  // The main window while the About window is open.
+  platform::EnableWindow(kMain, false);
+  toolkit_driver::Click(6);
+  toolkit_driver::Click(11);
+  toolkit_driver::RequestClose(kMain);
+  toolkit_driver::Click(27);
+  EXPECT_EQ(Delivered(), Events{"click 27"}) << "a disabled window";
+  platform::EnableWindow(kMain, true);
+
+  // Judged when delivered: a click made before its control was disabled,
+  // as a second quick click on the check button, is dropped.
+  toolkit_driver::Click(6);
+  platform::EnableControl(6, false);
+  EXPECT_EQ(Delivered(), Events{}) << "disabled after the click";
+  platform::EnableControl(6, true);
+  toolkit_driver::Click(6);
+  EXPECT_EQ(Delivered(), Events{"click 6"}) << "enabled again";
+}
+
+TEST_F(ToolkitContract, ProgressValuesAreHeldToTheBarsRange) {
+  Create(kMain, 4, ControlKind::kProgress, "");
+  const struct {
+    int set;
+    int shown;
+  } cases[] = {{0, 0},     {20, 20},   {100, 100},     {37, 37},     {-1, 0},
+               {101, 100}, {250, 100}, {INT_MAX, 100}, {INT_MIN, 0}, {95, 95}};
+  for (const auto& test : cases) {
+    platform::SetProgressValue(4, test.set);
+    EXPECT_EQ(toolkit_driver::ProgressValue(4), test.shown) << test.set;
+  }
+}
+
+TEST_F(ToolkitContract, TextsReadBackAsTheSameBytes) {
+  std::string everyByte;
+  for (int byte = 1; byte < 256; ++byte) {
+    everyByte += static_cast<char>(byte);
+  }
+  const std::string texts[] = {everyByte,
+                               "line one\nline two\r\nline three\n\n", "",
+                               "R&D \"quoted\" \\ 100%s \xE2\x80\xAE\xFF"};
+  const struct {
+    int control;
+    ControlKind kind;
+  } controls[] = {{5, ControlKind::kLabel},
+                  {6, ControlKind::kButton},
+                  {1, ControlKind::kGroupBox},
+                  {9, ControlKind::kTextBox}};
+  for (const auto& control : controls) {
+    Create(kMain, control.control, control.kind, everyByte);
+    EXPECT_EQ(platform::ControlText(control.control), everyByte)
+        << control.control;
+    for (const std::string& text : texts) {
+      platform::SetControlText(control.control, text);
+      EXPECT_EQ(platform::ControlText(control.control), text)
+          << control.control;
+    }
+    // What the program appends to a text it read back keeps the bytes.
+    std::string longer = platform::ControlText(control.control);
+    longer.append("\n").append(everyByte);
+    platform::SetControlText(control.control, longer);
+    EXPECT_EQ(platform::ControlText(control.control), longer)
+        << control.control;
+  }
+}
+
+}  // namespace
