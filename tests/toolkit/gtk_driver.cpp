@@ -33,9 +33,14 @@ void Click(int control) {
   }
 }
 
+// gtk_window_close ignores a window not yet realized, and a new window is
+// realized only when the next wait shows it: realize it first, as a close box
+// needs a window on screen anyway.
 void RequestClose(int window) {
   const platform::gtk::WindowRecord* record = platform::gtk::FindWindow(window);
-  if (record != nullptr) gtk_window_close(GTK_WINDOW(record->window));
+  if (record == nullptr) return;
+  gtk_widget_realize(record->window);
+  gtk_window_close(GTK_WINDOW(record->window));
 }
 
 bool ControlExists(int control) {
