@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "check/letter_case.h"
+#include "platform/letter_case.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "check/download_address.h"
 
-#include "check/letter_case.h"
+#include "platform/letter_case.h"
 
 bool IsSafeWebAddress(std::string_view address) {
   if (address.size() > kMostWebAddressBytes) {

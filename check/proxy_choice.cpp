@@ -1,7 +1,7 @@
 #include "check/proxy_choice.h"
 
 #include "check/base64.h"
-#include "check/letter_case.h"
+#include "platform/letter_case.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "check/url_parts.h"
 
-#include "check/letter_case.h"
+#include "platform/letter_case.h"
 
 namespace {
 

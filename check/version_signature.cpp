@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check/base64.h"
-#include "check/letter_case.h"
+#include "platform/letter_case.h"
 #include "platform/platform.h"
 
 namespace {

@@ -12,23 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/letter_case.h"
+
 namespace platform::proxy_list {
-
-inline char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Whether text matches pattern, '*' standing for any run, letter case aside.
 // Backtracks only to the last '*', so no pattern takes more than
@@ -42,7 +28,8 @@ inline bool MatchesPattern(std::string_view pattern, std::string_view text) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = t;
-    } else if (p < pattern.size() && Lower(pattern[p]) == Lower(text[t])) {
+    } else if (p < pattern.size() &&
+               LowerCase(pattern[p]) == LowerCase(text[t])) {
       ++p;
       ++t;
     } else if (star != std::string_view::npos) {
@@ -76,7 +63,7 @@ void ForEachEntry(std::string_view list, EachEntry each) {
 
 // The scheme a URL is fetched by: "https", or "http" for every other.
 inline std::string_view FetchScheme(std::string_view url) {
-  return EqualIgnoringCase(url.substr(0, 6), "https:") ? "https" : "http";
+  return EqualsIgnoringCase(url.substr(0, 6), "https:") ? "https" : "http";
 }
 
 // The host of a URL, without user, port or IPv6 brackets.
@@ -104,12 +91,12 @@ inline bool Bypassed(std::string_view bypass, std::string_view url) {
   ForEachEntry(bypass, [&](std::string_view entry) {
     const std::size_t schemeEnd = entry.find("://");
     if (schemeEnd != std::string_view::npos) {
-      if (!EqualIgnoringCase(entry.substr(0, schemeEnd), scheme)) {
+      if (!EqualsIgnoringCase(entry.substr(0, schemeEnd), scheme)) {
         return;
       }
       entry.remove_prefix(schemeEnd + 3);
     }
-    if (EqualIgnoringCase(entry, "<local>")) {
+    if (EqualsIgnoringCase(entry, "<local>")) {
       bypassed = bypassed || host.find('.') == std::string_view::npos;
     } else {
       bypassed = bypassed || MatchesPattern(entry, host);
@@ -133,13 +120,13 @@ inline std::string ProxyFor(std::string_view list, std::string_view bypass,
         forAll = entry;
       }
     } else if (forScheme.empty() &&
-               EqualIgnoringCase(entry.substr(0, equals), scheme)) {
+               EqualsIgnoringCase(entry.substr(0, equals), scheme)) {
       forScheme = entry.substr(equals + 1);
     }
   });
   std::string_view proxy = forScheme.empty() ? forAll : forScheme;
   // A proxy reached over TLS or SOCKS is not one the check can speak to.
-  if (EqualIgnoringCase(proxy.substr(0, 7), "http://")) {
+  if (EqualsIgnoringCase(proxy.substr(0, 7), "http://")) {
     proxy.remove_prefix(7);
   } else if (proxy.find("://") != std::string_view::npos) {
     return {};
