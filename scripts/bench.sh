@@ -14,7 +14,8 @@ cmake --build build-bench -j"$(nproc)" --target quorvel-bench quorvel-fetch \
   quorvel quorvel-window-start bare-gtk-window
 build-bench/bench/quorvel-bench
 
-scripts/build-windows.sh quorvel bare-win32-window >/dev/null
+scripts/build-windows.sh quorvel bare-win32-window bare-win32-controls \
+  >/dev/null
 source scripts/wine-prefix.sh
 
 source scripts/xvfb-display.sh

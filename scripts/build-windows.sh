@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its unit tests with MinGW-w64:
-#   build-win/quorvel.exe, build-win/tests/*/*.exe, and the bare window of the
-#   start-up bench, build-win/bench/bare-win32-window.exe
+#   build-win/quorvel.exe, build-win/tests/*/*.exe, and the yardsticks of the
+#   start-up bench, build-win/bench/bare-win32-window.exe (the bare window)
+#   and build-win/bench/bare-win32-controls.exe (it holding the main
+#   window's controls)
 # Given target names, it builds only those.
 # libpng and libsodium are built for the target from Debian's own source
 # packages into build-win-deps/ (never into the repository); zlib comes from
