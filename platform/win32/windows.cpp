@@ -221,21 +221,29 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
   }
   record.designWidth = clientWidth;
   record.designHeight = clientHeight;
-  // Made hidden on the primary display, whose DPI it then learns; sized for
-  // that DPI and centred before it is first shown, so it neither jumps nor
-  // grows in sight.
+  // Made hidden, centred on the primary display and sized for the system
+  // DPI, which is that display's; should the window learn another DPI there,
+  // it is sized and centred again before it is first shown, so it neither
+  // jumps nor grows in sight. Made in place, it spares Wine a second round
+  // of moving and sizing before the window shows.
+  record.dpi = win32::SystemDpi();
+  SIZE outer = OuterSize(record);
+  POINT position = CentredPosition(outer);
   record.handle =
       CreateWindowExA(record.extendedStyle, win32::kWindowClass, title.c_str(),
-                      record.style, 0, 0, clientWidth, clientHeight, nullptr,
-                      nullptr, TheToolkit().instance, nullptr);
+                      record.style, position.x, position.y, outer.cx, outer.cy,
+                      nullptr, nullptr, TheToolkit().instance, nullptr);
   if (record.handle == nullptr) {
     return;
   }
-  record.dpi = win32::WindowDpi(record.handle);
-  const SIZE outer = OuterSize(record);
-  const POINT position = CentredPosition(outer);
-  SetWindowPos(record.handle, nullptr, position.x, position.y, outer.cx,
-               outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  const UINT dpi = win32::WindowDpi(record.handle);
+  if (dpi != record.dpi) {
+    record.dpi = dpi;
+    outer = OuterSize(record);
+    position = CentredPosition(outer);
+    SetWindowPos(record.handle, nullptr, position.x, position.y, outer.cx,
+                 outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   TheToolkit().windows[window] = record;
 }
 
@@ -245,6 +253,12 @@ void CentreWindow(int window) {
     return;
   }
   const POINT position = CentredPosition(OuterSize(*record));
+  // A window opened a moment ago is there already.
+  RECT whole;
+  GetWindowRect(record->handle, &whole);
+  if (whole.left == position.x && whole.top == position.y) {
+    return;
+  }
   SetWindowPos(record->handle, nullptr, position.x, position.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
