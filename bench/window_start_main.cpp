@@ -1,6 +1,7 @@
-// quorvel-window-start LABEL RUNS PROGRAM... -- BARE...: how long after its
-// start a program's window is on screen, beside a bare window of the same
-// client size, under the X display in DISPLAY (Xvfb, no window manager).
+// quorvel-window-start LABEL RUNS PROGRAM... -- BARE... [-- SAME-CONTROLS...]:
+// how long after its start a program's window is on screen, beside a bare
+// window of the same client size and, when given, a bare window holding the
+// same controls, under the X display in DISPLAY (Xvfb, no window manager).
 //
 // The bench is itself an X client. Before it starts a program it asks the
 // server for the creation and mapping of every top-level window
@@ -15,9 +16,8 @@
 //     window is complete), and which, unlike the times above, hardly depends
 //     on what else the machine does.
 // Both GTK and Wine draw a top-level and everything in it into that one X
-// window, so the same watch serves every program. The runs of the program
-// and of the bare window alternate, so that both share what else the machine
-// does; each process is killed once its window is complete.
+// window, so the same watch serves every program. Each process is killed
+// once its window is complete.
 //
 // The programs run in a scratch folder holding a localversion.txt and the
 // English language file, so that the checker opens its main window.
@@ -191,37 +191,58 @@ std::filesystem::path MakeStartFolder() {
 // The median, and the fastest run beside it: on a busy machine the fastest
 // runs are the ones nothing else got in the way of.
 void PrintRatio(const char* what, const std::vector<double>& program,
-                const std::vector<double>& bare) {
+                const char* yardstick, const std::vector<double>& bare) {
   const double programMedian = Median(program);
   const double bareMedian = Median(bare);
   const double programFastest =
       *std::min_element(program.begin(), program.end());
   const double bareFastest = *std::min_element(bare.begin(), bare.end());
   std::printf(
-      "  %-12s quorvel %6.1f ms, bare window %6.1f ms, ratio %.2f "
+      "  %-12s quorvel %6.1f ms, %-13s %6.1f ms, ratio %.2f "
       "(fastest %.1f / %.1f ms, %.2f)\n",
-      what, programMedian, bareMedian, programMedian / bareMedian,
+      what, programMedian, yardstick, bareMedian, programMedian / bareMedian,
       programFastest, bareFastest, programFastest / bareFastest);
+}
+
+// The times of every run of one program.
+struct Runs {
+  std::vector<double> firstFrame, complete, processor;
+
+  void Add(const WindowTimes& times) {
+    firstFrame.push_back(times.firstFrameMs);
+    complete.push_back(times.completeMs);
+    processor.push_back(times.processorMs);
+  }
+};
+
+void PrintRatios(const Runs& program, const char* yardstick, const Runs& bare) {
+  PrintRatio("first frame", program.firstFrame, yardstick, bare.firstFrame);
+  PrintRatio("complete", program.complete, yardstick, bare.complete);
+  PrintRatio("processor", program.processor, yardstick, bare.processor);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> program;
-  std::vector<std::string> bare;
-  std::vector<std::string>* filling = &program;
+  // The program, the bare window and, when given, the bare window holding
+  // the same controls, each a command of its own between "--".
+  std::vector<std::vector<std::string>> commands(1);
   for (int i = 3; i < argc; ++i) {
     if (std::string(argv[i]) == "--") {
-      filling = &bare;
+      commands.emplace_back();
     } else {
-      filling->push_back(argv[i]);
+      commands.back().push_back(argv[i]);
     }
   }
   const int runs = argc > 2 ? std::atoi(argv[2]) : 0;
-  if (runs < 1 || program.empty() || bare.empty()) {
+  const bool commandsGiven =
+      (commands.size() == 2 || commands.size() == 3) &&
+      std::none_of(commands.begin(), commands.end(),
+                   [](const auto& command) { return command.empty(); });
+  if (runs < 1 || !commandsGiven) {
     std::fprintf(stderr,
                  "usage: quorvel-window-start LABEL RUNS PROGRAM... -- "
-                 "BARE...\n");
+                 "BARE... [-- SAME-CONTROLS...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -234,25 +255,26 @@ int main(int argc, char** argv) {
   WindowWatch watch(display);
   // Once each first, untimed: the first start of all reads everything from
   // disk, and Wine brings its own helpers up.
-  watch.TimeStart(program);
-  watch.TimeStart(bare);
-  std::vector<double> programFirst, programComplete, bareFirst, bareComplete;
-  std::vector<double> programProcessor, bareProcessor;
+  for (const auto& command : commands) watch.TimeStart(command);
+  // The runs of the programs alternate, so that all share what else the
+  // machine does.
+  std::vector<Runs> times(commands.size());
   for (int run = 0; run < runs; ++run) {
-    const WindowTimes ours = watch.TimeStart(program);
-    const WindowTimes theirs = watch.TimeStart(bare);
-    programFirst.push_back(ours.firstFrameMs);
-    programComplete.push_back(ours.completeMs);
-    bareFirst.push_back(theirs.firstFrameMs);
-    bareComplete.push_back(theirs.completeMs);
-    programProcessor.push_back(ours.processorMs);
-    bareProcessor.push_back(theirs.processorMs);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      times[i].Add(watch.TimeStart(commands[i]));
+    }
   }
   std::printf("%s: from start to the window on screen, median of %d:\n",
               argv[1], runs);
-  PrintRatio("first frame", programFirst, bareFirst);
-  PrintRatio("complete", programComplete, bareComplete);
-  PrintRatio("processor", programProcessor, bareProcessor);
+  PrintRatios(times[0], "bare window", times[1]);
+  if (times.size() == 3) {
+    PrintRatios(times[0], "same controls", times[2]);
+    std::printf(
+        "  the same controls against the bare window: complete %.2f, "
+        "processor %.2f\n",
+        Median(times[2].complete) / Median(times[1].complete),
+        Median(times[2].processor) / Median(times[1].processor));
+  }
   XCloseDisplay(display);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(folder);
