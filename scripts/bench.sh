@@ -2,10 +2,10 @@
 # The benchmark: builds a Release tree without sanitizers in build-bench/ and
 # runs quorvel-bench, which times the HTTP download against curl on loopback;
 # then times the start-up of the windowed programs, each beside a bare window
-# of the same client size and, for GTK, a bare window holding the same
-# controls (quorvel-window-start): the GTK program natively,
-# and quorvel.exe as shipped (the MinSizeRel cross build) under Wine, both
-# under one Xvfb without a window manager.
+# of the same client size and a bare window holding the same controls
+# (quorvel-window-start): the GTK program natively, and quorvel.exe as
+# shipped (the MinSizeRel cross build) under Wine, both under one Xvfb
+# without a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -32,4 +32,5 @@ wineserver -p
 wineboot >/dev/null 2>&1
 build-bench/bench/quorvel-window-start "Wine" "$runs" \
   wine "$PWD/build-win/quorvel.exe" \
-  -- wine "$PWD/build-win/bench/bare-win32-window.exe"
+  -- wine "$PWD/build-win/bench/bare-win32-window.exe" \
+  -- wine "$PWD/build-win/bench/bare-win32-controls.exe"
