@@ -110,10 +110,32 @@ void ShowChangeNow(GtkWidget* widget) {
 
 }  // namespace gtk
 
+namespace {
+
+// The program draws with cairo alone, but GDK probes OpenGL by default: soon
+// after the first window shows it loads the system's GL driver (with Mesa's
+// software one, all of LLVM), tripling the program's memory. GDK reads its
+// switch from the environment as it starts; it is set for that moment only,
+// before any thread could read the environment, so programs the checker
+// starts later see the environment as it was. A switch the user set is left
+// as it is.
+void StartGdkWithoutOpenGl() {
+  constexpr char kSwitch[] = "GDK_GL";
+  const bool userSet = g_getenv(kSwitch) != nullptr;
+  if (!userSet) g_setenv(kSwitch, "disable", TRUE);
+  int noArguments = 0;
+  char** none = nullptr;
+  gdk_parse_args(&noArguments, &none);
+  if (!userSet) g_unsetenv(kSwitch);
+}
+
+}  // namespace
+
 void StartToolkit() {
   // X11 first, also under Wayland (through XWayland): only there can a
   // program place its windows and keep them above others.
   gdk_set_allowed_backends("x11,*");
+  StartGdkWithoutOpenGl();
   // Pango reads the font configuration (fontconfig's files and caches) on a
   // thread of its own once its font map exists: made first, it does that
   // while GTK opens the display, instead of holding up the first font.
