@@ -34,6 +34,8 @@ SSL_CTX* VerifyingContext() {
   if (context == nullptr) {
     return nullptr;
   }
+  // SSL_CTX_set_min_proto_version, SSL_CTX_set_mode and
+  // SSL_set_tlsext_host_name are macros over the ctrl calls.
   if (Ssl().SSL_CTX_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION,
                          TLS1_2_VERSION, nullptr) != 1 ||
       Ssl().SSL_CTX_set_default_verify_paths(context) != 1) {
