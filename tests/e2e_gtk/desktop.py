@@ -17,6 +17,10 @@ SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
 # Generous: the program runs under AddressSanitizer with the full unwinder.
 DEADLINE_SECONDS = 30
+# A search of the window list that a closing program spoils is made again,
+# after a pause in which the program's windows are gone.
+SEARCH_ATTEMPTS = 5
+SEARCH_PAUSE_SECONDS = 0.05
 
 
 class Failure(Exception):
@@ -91,10 +95,21 @@ class VirtualDisplay:
                               text=True, env={**os.environ,
                                               **self.environment()}).stdout
 
-    def windows_named(self, title):
-        found = self.run("xdotool", "search", "--onlyvisible", "--name",
-                         "^" + title + "$", check=False)
-        return [int(line) for line in found.split()]
+    def windows_named(self, title, only_visible=True):
+        """The windows titled title. xdotool's search walks every window of
+        the display and dies of BadWindow, printing nothing, when one goes
+        away under it (another program closing): that search is made
+        again."""
+        search = ["xdotool", "search", "--name", "^" + title + "$"]
+        if only_visible:
+            search.insert(2, "--onlyvisible")
+        for _ in range(SEARCH_ATTEMPTS):
+            done = subprocess.run(search, capture_output=True, text=True,
+                                  env={**os.environ, **self.environment()})
+            if "BadWindow" not in done.stderr:
+                break
+            time.sleep(SEARCH_PAUSE_SECONDS)
+        return [int(line) for line in done.stdout.split()]
 
     def wait_for_window(self, title):
         return wait_until(f"a window titled {title!r}",
@@ -177,10 +192,9 @@ class VirtualDisplay:
         as it answers, from before the window is mapped until complete(frame)
         holds; returns the window and every distinct frame seen in order, so
         that a window shown half drawn for a few milliseconds is caught."""
-        window = wait_until(f"a window titled {title!r}", lambda: [
-            int(line) for line in self.run(
-                "xdotool", "search", "--name", "^" + title + "$",
-                check=False).split()])[0]
+        window = wait_until(
+            f"a window titled {title!r}",
+            lambda: self.windows_named(title, only_visible=False))[0]
         frames = []
         with _XConnection(self.name) as x:
             end = time.monotonic() + DEADLINE_SECONDS
