@@ -1,8 +1,10 @@
 // The numbered controls: child windows whose id is the control's number.
 #include <algorithm>
 
+#include "platform/shown_encoding.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/fonts.h"
+#include "platform/win32/shown_text.h"
 #include "platform/win32/toolkit_state.h"
 // clang-format off
 #include <commctrl.h>
@@ -16,7 +18,7 @@ using win32::ControlRecord;
 using win32::TheToolkit;
 
 struct NativeKind {
-  const char* windowClass;
+  const wchar_t* windowClass;
   DWORD style;
   DWORD extendedStyle;
 };
@@ -24,33 +26,33 @@ struct NativeKind {
 NativeKind NativeKindOf(ControlKind kind, bool sunkenBorder) {
   switch (kind) {
     case ControlKind::kPicture:
-      return {"STATIC", SS_BITMAP | SS_NOTIFY, 0};
+      return {L"STATIC", SS_BITMAP | SS_NOTIFY, 0};
     case ControlKind::kLabel:
       // WS_EX_CLIENTEDGE is the two-pixel sunken edge inside the rectangle.
-      return {"STATIC", SS_CENTER | SS_NOPREFIX,
+      return {L"STATIC", SS_CENTER | SS_NOPREFIX,
               sunkenBorder ? static_cast<DWORD>(WS_EX_CLIENTEDGE) : 0};
     case ControlKind::kButton:
-      return {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+      return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     case ControlKind::kFrame:
       return {win32::kFrameClass, 0, 0};
     case ControlKind::kGroupBox:
-      return {"BUTTON", BS_GROUPBOX, 0};
+      return {L"BUTTON", BS_GROUPBOX, 0};
     case ControlKind::kTextBox:
       // Scroll bars show only when the text needs them (no
       // ES_DISABLENOSCROLL); lines are not wrapped (EM_SETTARGETDEVICE).
-      return {RICHEDIT_CLASSA,
+      return {RICHEDIT_CLASSW,
               ES_MULTILINE | ES_READONLY | ES_CENTER | ES_AUTOVSCROLL |
                   ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
               WS_EX_CLIENTEDGE};
     case ControlKind::kProgress:
-      return {PROGRESS_CLASSA, 0, 0};
+      return {PROGRESS_CLASSW, 0, 0};
   }
-  return {"STATIC", 0, 0};
+  return {L"STATIC", 0, 0};
 }
 
 // The caption as the control shows it: button captions (group boxes are
 // buttons too) take "&" as a mnemonic mark, so it is doubled to show as is.
-std::string ShownText(ControlKind kind, const std::string& text) {
+std::string CaptionText(ControlKind kind, const std::string& text) {
   if (kind != ControlKind::kButton && kind != ControlKind::kGroupBox) {
     return text;
   }
@@ -64,12 +66,14 @@ std::string ShownText(ControlKind kind, const std::string& text) {
   return shown;
 }
 
-// Every line of a text box centred; applied afresh after each new text.
-void CentreTextBoxLines(HWND handle) {
-  PARAFORMAT paragraph{};
+// Every line of a text box centred, and read right to left when the text
+// starts in a right-to-left script; applied afresh after each new text.
+void FormatTextBoxLines(HWND handle, const std::string& text) {
+  PARAFORMAT2 paragraph{};
   paragraph.cbSize = sizeof paragraph;
-  paragraph.dwMask = PFM_ALIGNMENT;
+  paragraph.dwMask = PFM_ALIGNMENT | PFM_RTLPARA;
   paragraph.wAlignment = PFA_CENTER;
+  paragraph.wEffects = ReadsRightToLeft(text) ? PFE_RTLPARA : 0;
   SendMessageA(handle, EM_SETSEL, 0, -1);
   SendMessageA(handle, EM_SETPARAFORMAT, 0,
                reinterpret_cast<LPARAM>(&paragraph));
@@ -90,17 +94,21 @@ void ShowText(ControlRecord& record) {
     // A picture's text is not shown: it is its name for screen readers. The
     // static control would take it for the name of a bitmap resource and
     // drop the picture, so only the window's own text is set.
-    DefWindowProcA(record.handle, WM_SETTEXT, 0,
-                   reinterpret_cast<LPARAM>(record.text.c_str()));
+    const std::wstring name = win32::ShownText(record.text);
+    DefWindowProcW(record.handle, WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(name.c_str()));
     return;
   }
-  SetWindowTextA(record.handle, ShownText(record.kind, record.text).c_str());
   if (record.kind == ControlKind::kTextBox) {
-    CentreTextBoxLines(record.handle);
+    // The rich edit box orders its paragraphs itself (FormatTextBoxLines).
+    SetWindowTextW(record.handle, win32::ShownText(record.text).c_str());
+    FormatTextBoxLines(record.handle, record.text);
     if (record.textColour) {
       SetTextBoxTextColour(record.handle, *record.textColour);
     }
+    return;
   }
+  win32::ShowWindowText(record.handle, CaptionText(record.kind, record.text));
 }
 
 // A picture reports right clicks too, which a static control keeps to
@@ -180,11 +188,10 @@ void CreateControl(int window, int control, ControlKind kind, int x, int y,
   created.text = text;
   created.creation = ++TheToolkit().creations;
   const RECT area = win32::ToDisplayRect(x, y, width, height, parent->dpi);
-  // A picture is named once made (ShowText).
-  const std::string shown =
-      kind == ControlKind::kPicture ? std::string() : ShownText(kind, text);
-  created.handle = CreateWindowExA(
-      native.extendedStyle, native.windowClass, shown.c_str(),
+  // Its text is shown once it is made (ShowText), in the reading order the
+  // text asks for.
+  created.handle = CreateWindowExW(
+      native.extendedStyle, native.windowClass, L"",
       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | native.style, area.left,
       area.top, area.right - area.left, area.bottom - area.top, parent->handle,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(control)),
@@ -194,6 +201,9 @@ void CreateControl(int window, int control, ControlKind kind, int x, int y,
   }
   ControlRecord& record = TheToolkit().controls[control] = created;
   ApplyFont(record, FALSE);
+  if (kind != ControlKind::kPicture && kind != ControlKind::kTextBox) {
+    ShowText(record);
+  }
   // A control that lies on an earlier one shows on top of it.
   SetWindowPos(record.handle, HWND_TOP, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

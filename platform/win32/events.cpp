@@ -122,7 +122,7 @@ Event NextQueuedEvent() {
   auto& events = TheToolkit().events;
   while (events.empty()) {
     MSG message;
-    if (GetMessageA(&message, nullptr, 0, 0) <= 0) {
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
       // WM_QUIT, which nothing of ours posts.
       return {EventKind::kOther, -1};
     }
@@ -132,11 +132,11 @@ Event NextQueuedEvent() {
     }
     const HWND top = GetAncestor(message.hwnd, GA_ROOT);
     if (top != nullptr && win32::WindowNumberOf(top) >= 0 &&
-        IsDialogMessageA(top, &message)) {
+        IsDialogMessageW(top, &message)) {
       continue;
     }
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   const Event event = events.front();
   events.pop_front();

@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/shown_encoding.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/shown_text.h"
 #include "platform/win32/toolkit_state.h"
 // clang-format off
 #include <objbase.h>
@@ -28,9 +30,14 @@ BOOL CALLBACK NotePrimaryDisplay(HMONITOR monitor, HDC, LPRECT, LPARAM found) {
 }  // namespace
 
 void ShowMessageBox(const std::string* title, const std::string& text) {
-  MessageBoxA(nullptr, text.c_str(),
-              title != nullptr ? title->c_str() : nullptr,
-              MB_OK | MB_SETFOREGROUND);
+  const std::wstring shownText = win32::ShownText(text);
+  const std::wstring shownTitle =
+      title != nullptr ? win32::ShownText(*title) : std::wstring();
+  // Read right to left as a whole when its text starts in such a script.
+  const UINT order = ReadsRightToLeft(text) ? MB_RTLREADING : 0;
+  MessageBoxW(nullptr, shownText.c_str(),
+              title != nullptr ? shownTitle.c_str() : nullptr,
+              MB_OK | MB_SETFOREGROUND | order);
 }
 
 // In the design's pixels, as the windows are laid out: the display's pixels

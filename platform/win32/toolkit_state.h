@@ -56,8 +56,8 @@ struct Toolkit {
 Toolkit& TheToolkit();
 
 // The window class of the program's windows and of the frame control.
-inline constexpr char kWindowClass[] = "QuorvelWindow";
-inline constexpr char kFrameClass[] = "QuorvelFrame";
+inline constexpr wchar_t kWindowClass[] = L"QuorvelWindow";
+inline constexpr wchar_t kFrameClass[] = L"QuorvelFrame";
 
 WindowRecord* FindWindowRecord(int window);
 ControlRecord* FindControlRecord(int control);

@@ -3,6 +3,7 @@
 
 #include "platform/win32/dpi.h"
 #include "platform/win32/fonts.h"
+#include "platform/win32/shown_text.h"
 #include "platform/win32/toolkit_state.h"
 #include "resources/resource_ids.h"
 // clang-format off
@@ -120,7 +121,7 @@ LRESULT CALLBACK WindowProcedure(HWND handle, UINT message, WPARAM wParam,
     default:
       break;
   }
-  return DefWindowProcA(handle, message, wParam, lParam);
+  return DefWindowProcW(handle, message, wParam, lParam);
 }
 
 // The frame control: a sunken edge and nothing else, so that what lies
@@ -142,34 +143,34 @@ LRESULT CALLBACK FrameProcedure(HWND handle, UINT message, WPARAM wParam,
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     default:
-      return DefWindowProcA(handle, message, wParam, lParam);
+      return DefWindowProcW(handle, message, wParam, lParam);
   }
 }
 
 void RegisterWindowClasses() {
   const HINSTANCE instance = TheToolkit().instance;
-  WNDCLASSEXA windowClass{};
+  WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProcedure;
   windowClass.hInstance = instance;
   windowClass.hIcon = static_cast<HICON>(
-      LoadImageA(instance, MAKEINTRESOURCEA(QUORVEL_ICON), IMAGE_ICON,
+      LoadImageW(instance, MAKEINTRESOURCEW(QUORVEL_ICON), IMAGE_ICON,
                  GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageA(
-      instance, MAKEINTRESOURCEA(QUORVEL_ICON), IMAGE_ICON,
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(
+      instance, MAKEINTRESOURCEW(QUORVEL_ICON), IMAGE_ICON,
       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = win32::kWindowClass;
-  RegisterClassExA(&windowClass);
+  RegisterClassExW(&windowClass);
 
-  WNDCLASSEXA frameClass{};
+  WNDCLASSEXW frameClass{};
   frameClass.cbSize = sizeof frameClass;
   frameClass.lpfnWndProc = FrameProcedure;
   frameClass.hInstance = instance;
   frameClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   frameClass.lpszClassName = win32::kFrameClass;
-  RegisterClassExA(&frameClass);
+  RegisterClassExW(&frameClass);
 }
 
 // Centred on the primary display: the whole window, limited to the
@@ -197,8 +198,8 @@ void EndToolkit() {
     CloseWindow(TheToolkit().windows.begin()->first);
   }
   TheToolkit().events.clear();
-  UnregisterClassA(win32::kWindowClass, TheToolkit().instance);
-  UnregisterClassA(win32::kFrameClass, TheToolkit().instance);
+  UnregisterClassW(win32::kWindowClass, TheToolkit().instance);
+  UnregisterClassW(win32::kFrameClass, TheToolkit().instance);
   win32::ReleaseDefaultFontHandles();
   if (TheToolkit().richEdit != nullptr) {
     FreeLibrary(TheToolkit().richEdit);
@@ -230,12 +231,13 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
   SIZE outer = OuterSize(record);
   POINT position = CentredPosition(outer);
   record.handle =
-      CreateWindowExA(record.extendedStyle, win32::kWindowClass, title.c_str(),
+      CreateWindowExW(record.extendedStyle, win32::kWindowClass, L"",
                       record.style, position.x, position.y, outer.cx, outer.cy,
                       nullptr, nullptr, TheToolkit().instance, nullptr);
   if (record.handle == nullptr) {
     return;
   }
+  win32::ShowWindowText(record.handle, title);
   const UINT dpi = win32::WindowDpi(record.handle);
   if (dpi != record.dpi) {
     record.dpi = dpi;

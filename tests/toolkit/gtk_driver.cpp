@@ -56,4 +56,27 @@ int ProgressValue(int control) {
       platform::kProgressMaximum));
 }
 
+std::optional<std::string> ShownText(int control) {
+  const platform::gtk::ControlRecord* record =
+      platform::gtk::FindControl(control);
+  if (record == nullptr) return std::nullopt;
+  switch (record->kind) {
+    case platform::ControlKind::kButton:
+      return gtk_label_get_text(
+          GTK_LABEL(gtk_bin_get_child(GTK_BIN(record->inner))));
+    case platform::ControlKind::kTextBox: {
+      GtkTextBuffer* buffer =
+          gtk_text_view_get_buffer(GTK_TEXT_VIEW(record->inner));
+      GtkTextIter start, end;
+      gtk_text_buffer_get_bounds(buffer, &start, &end);
+      gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+      std::string shown = text;
+      g_free(text);
+      return shown;
+    }
+    default:
+      return atk_object_get_name(gtk_widget_get_accessible(record->inner));
+  }
+}
+
 }  // namespace toolkit_driver

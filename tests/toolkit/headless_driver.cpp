@@ -40,4 +40,7 @@ int ProgressValue(int control) {
   return state != nullptr ? state->value : -1;
 }
 
+// The in-memory toolkit keeps the bytes and shows nothing.
+std::optional<std::string> ShownText(int) { return std::nullopt; }
+
 }  // namespace toolkit_driver

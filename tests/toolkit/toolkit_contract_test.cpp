@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ using Events = std::vector<std::string>;
 constexpr int kMain = 0;
 constexpr int kAbout = 1;
 constexpr int kNeverOpened = 7;
+// A control of each kind that shows a text.
+constexpr struct {
+  int control;
+  ControlKind kind;
+} kTextControls[] = {{5, ControlKind::kLabel},
+                     {6, ControlKind::kButton},
+                     {1, ControlKind::kGroupBox},
+                     {9, ControlKind::kTextBox}};
 // A window whose close request, made last, marks the end of a test's input.
 constexpr int kMarker = 9;
 
@@ -172,14 +181,7 @@ TEST_F(ToolkitContract, TextsReadBackAsTheSameBytes) {
   const std::string texts[] = {everyByte,
                                "line one\nline two\r\nline three\n\n", "",
                                "R&D \"quoted\" \\ 100%s \xE2\x80\xAE\xFF"};
-  const struct {
-    int control;
-    ControlKind kind;
-  } controls[] = {{5, ControlKind::kLabel},
-                  {6, ControlKind::kButton},
-                  {1, ControlKind::kGroupBox},
-                  {9, ControlKind::kTextBox}};
-  for (const auto& control : controls) {
+  for (const auto& control : kTextControls) {
     Create(kMain, control.control, control.kind, everyByte);
     EXPECT_EQ(platform::ControlText(control.control), everyByte)
         << control.control;
@@ -194,6 +196,57 @@ TEST_F(ToolkitContract, TextsReadBackAsTheSameBytes) {
     platform::SetControlText(control.control, longer);
     EXPECT_EQ(platform::ControlText(control.control), longer)
         << control.control;
+  }
+}
+
+// A line break is each toolkit's own (a group box or button shows one line on
+// GTK); the characters are what the rule decides.
+std::string WithoutLineBreaks(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+  return text;
+}
+
+TEST_F(ToolkitContract, Utf8ShowsAsUtf8AndAnyOtherTextAsALegacyCodePage) {
+  // The legacy texts are Windows-1252, the ANSI code page of a Western
+  // system and of Wine in the test's locale.
+  const struct {
+    const char* bytes;
+    const char* shown;
+  } cases[] = {
+      {"Version 1.01 \xE2\x80\x94 caf\xC3\xA9, na\xC3\xAFve",
+       "Version 1.01 \xE2\x80\x94 caf\xC3\xA9, na\xC3\xAFve"},
+      {"\xD0\x98\xD1\x81\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0"
+       "\xBD\xD1\x8B \xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8",
+       "\xD0\x98\xD1\x81\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0"
+       "\xBD\xD1\x8B \xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8"},
+      {"\xE4\xBF\xAE\xE5\xA4\x8D\xE4\xBA\x86\xE9\x94\x99\xE8\xAF\xAF",
+       "\xE4\xBF\xAE\xE5\xA4\x8D\xE4\xBA\x86\xE9\x94\x99\xE8\xAF\xAF"},
+      // Legacy: a single-byte text is never taken for UTF-8.
+      {"caf\xE9 na\xEFve \x80 5", "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC 5"},
+      {"plain ASCII", "plain ASCII"},
+      // A mix of lines is one text: one legacy line makes all of it legacy,
+      // so the UTF-8 line shows as its single bytes.
+      {"caf\xC3\xA9\ncaf\xE9", "caf\xC3\x83\xC2\xA9\ncaf\xC3\xA9"},
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n\xD0\xBC\xD0\xB8\xD1\x80\nok",
+       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n\xD0\xBC\xD0\xB8\xD1\x80\nok"},
+  };
+  for (const auto& control : kTextControls) {
+    for (const auto& test : cases) {
+      // Made with the text and given it afresh: both ways show it.
+      Create(kMain, control.control, control.kind, test.bytes);
+      for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(platform::ControlText(control.control), test.bytes)
+            << control.control;
+        const std::optional<std::string> shown =
+            toolkit_driver::ShownText(control.control);
+        if (shown) {
+          EXPECT_EQ(WithoutLineBreaks(*shown), WithoutLineBreaks(test.shown))
+              << control.control << " " << test.shown;
+        }
+        platform::SetControlText(control.control, "");
+        platform::SetControlText(control.control, test.bytes);
+      }
+    }
   }
 }
 

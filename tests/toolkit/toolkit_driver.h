@@ -3,6 +3,9 @@
 // arrive, and the state the seam has no call to read back.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace toolkit_driver {
 
 // Starts the toolkit afresh for one test; false when it cannot run here
@@ -20,5 +23,9 @@ void RequestClose(int window);
 
 bool ControlExists(int control);
 int ProgressValue(int control);
+// The text a control shows, as UTF-8 from the native widget (Win32: the
+// window's wide text; GTK: the label, the text buffer, or the accessible
+// name of a painted control); nothing from a toolkit that shows nothing.
+std::optional<std::string> ShownText(int control);
 
 }  // namespace toolkit_driver

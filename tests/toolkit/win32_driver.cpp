@@ -50,4 +50,24 @@ int ProgressValue(int control) {
   return static_cast<int>(SendMessageA(record->handle, PBM_GETPOS, 0, 0));
 }
 
+std::optional<std::string> ShownText(int control) {
+  const platform::win32::ControlRecord* record =
+      platform::win32::FindControlRecord(control);
+  if (record == nullptr) {
+    return std::nullopt;
+  }
+  std::wstring wide(
+      static_cast<std::size_t>(GetWindowTextLengthW(record->handle)) + 1,
+      L'\0');
+  wide.resize(static_cast<std::size_t>(GetWindowTextW(
+      record->handle, wide.data(), static_cast<int>(wide.size()))));
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                       static_cast<int>(wide.size()), nullptr,
+                                       0, nullptr, nullptr);
+  std::string shown(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                      shown.data(), size, nullptr, nullptr);
+  return shown;
+}
+
 }  // namespace toolkit_driver

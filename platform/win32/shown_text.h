@@ -1,0 +1,19 @@
+// Texts handed to the wide (W) calls of Win32 by the one rule of
+// platform/shown_encoding.h: UTF-8 converted as UTF-8, any other text from
+// the ANSI code page, exactly as the ANSI (A) calls would convert it.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/win32_api.h"
+
+namespace platform::win32 {
+
+std::wstring ShownText(const std::string& bytes);
+
+// Sets a window's text as shown, and its reading order: a text whose first
+// letter is of a right-to-left script reads right to left in its place; the
+// window's layout is not mirrored.
+void ShowWindowText(HWND window, const std::string& bytes);
+
+}  // namespace platform::win32
