@@ -89,14 +89,30 @@ PangoLayout* NewTextLayout(GtkWidget* widget, const Font* font,
                         static_cast<int>(displayText.size()));
   if (font != nullptr) {
     pango_layout_set_font_description(layout, font->description);
-    if (font->underline) {
-      PangoAttrList* attributes = pango_attr_list_new();
-      pango_attr_list_insert(attributes,
-                             pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-      pango_layout_set_attributes(layout, attributes);
-      pango_attr_list_unref(attributes);
-    }
   }
+  // Every line as high as a line of the control's own font, as Windows
+  // spaces them: a script that comes from a fallback font (CJK, Thai,
+  // Devanagari) would otherwise make its lines taller than the fixed
+  // controls were laid out for.
+  PangoContext* context = pango_layout_get_context(layout);
+  const PangoFontDescription* description =
+      font != nullptr ? font->description
+                      : pango_context_get_font_description(context);
+  PangoAttrList* attributes = pango_attr_list_new();
+  if (PangoFont* loaded = pango_context_load_font(context, description)) {
+    PangoFontMetrics* metrics = pango_font_get_metrics(loaded, nullptr);
+    pango_attr_list_insert(attributes,
+                           pango_attr_line_height_new_absolute(
+                               pango_font_metrics_get_height(metrics)));
+    pango_font_metrics_unref(metrics);
+    g_object_unref(loaded);
+  }
+  if (font != nullptr && font->underline) {
+    pango_attr_list_insert(attributes,
+                           pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  }
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
   return layout;
 }
 

@@ -2,8 +2,10 @@
 // toolkit, on a display (run under xvfb-run, from the source folder): each
 // text a control shows must fit the control's fixed size in the toolkit's
 // own font, in every state the window passes through: opening, each check
-// step, each failed outcome and the result view with a change log. The
-// widest text of each control over all languages is printed at the end.
+// step, each failed outcome and the result view with a change log. Every
+// character must have a glyph, from the control's font or from the fonts
+// fontconfig falls back on. The widest text of each control over all
+// languages is printed at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "platform/gtk/fonts.h"
 #include "platform/gtk/toolkit_state.h"
 #include "platform/platform.h"
+#include "platform/shown_encoding.h"
 #include "tests/support/test_environment.h"
 #include "ui/check_display.h"
 #include "ui/language_texts.h"
@@ -35,10 +38,16 @@ using platform::gtk::ControlRecord;
 using platform::gtk::DisplayText;
 using platform::gtk::Lines;
 
-// What a text needs and the room its control gives it, in pixels.
+// What a text needs and the room its control gives it, in pixels, and the
+// characters no font had a glyph for. spacedHeight: the height with every
+// line as high as a line of the control's own font (the painted controls
+// space lines so; GTK 3's text view cannot, and a line in a fallback font
+// with a taller line, as CJK, Thai and Devanagari have, makes it scroll).
 struct Fit {
   int width, height;
   int roomWidth, roomHeight;
+  int unknownGlyphs;
+  int spacedHeight;
 };
 
 struct Measured {
@@ -46,6 +55,13 @@ struct Measured {
   std::string shown;  // as the widget shows it, UTF-8
   Fit fit;
 };
+
+// The texts that fit their text box only in the control font's line
+// spacing, and so scroll: named in the report at the end.
+std::vector<std::string>& Scrolling() {
+  static std::vector<std::string> scrolling;
+  return scrolling;
+}
 
 // The widest text seen per control, over every language.
 std::map<std::string, Measured>& Widest() {
@@ -88,8 +104,14 @@ void Settle() {
 
 // Takes the layout.
 Fit LayoutFit(PangoLayout* layout, int roomWidth, int roomHeight) {
-  Fit fit{0, 0, roomWidth, roomHeight};
+  Fit fit{0,
+          0,
+          roomWidth,
+          roomHeight,
+          pango_layout_get_unknown_glyphs_count(layout),
+          0};
   pango_layout_get_pixel_size(layout, &fit.width, &fit.height);
+  fit.spacedHeight = fit.height;
   g_object_unref(layout);
   return fit;
 }
@@ -102,8 +124,11 @@ Fit ButtonFit(const ControlRecord& record) {
   Fit fit{};
   gtk_widget_get_preferred_width(caption, &minimum, &fit.width);
   gtk_widget_get_preferred_height(caption, &minimum, &fit.height);
+  fit.spacedHeight = fit.height;
   fit.roomWidth = gtk_widget_get_allocated_width(caption);
   fit.roomHeight = gtk_widget_get_allocated_height(caption);
+  fit.unknownGlyphs = pango_layout_get_unknown_glyphs_count(
+      gtk_label_get_layout(GTK_LABEL(caption)));
   return fit;
 }
 
@@ -136,12 +161,24 @@ Fit TextBoxFit(const ControlRecord& record) {
   GtkTextView* view = GTK_TEXT_VIEW(record.inner);
   PangoLayout* layout = gtk_widget_create_pango_layout(
       record.inner, DisplayText(record.text, Lines::kSeveral).c_str());
+  const int lines = pango_layout_get_line_count(layout);
+  PangoContext* context = gtk_widget_get_pango_context(record.inner);
+  PangoFont* font = pango_context_load_font(
+      context, pango_context_get_font_description(context));
+  PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+  const int lineHeight =
+      PANGO_PIXELS_CEIL(pango_font_metrics_get_height(metrics));
+  pango_font_metrics_unref(metrics);
+  g_object_unref(font);
   Fit fit = LayoutFit(layout, gtk_widget_get_allocated_width(record.inner),
                       gtk_widget_get_allocated_height(record.inner));
+  fit.spacedHeight = lines * lineHeight;
   fit.width += gtk_text_view_get_left_margin(view) +
                gtk_text_view_get_right_margin(view);
-  fit.height += gtk_text_view_get_top_margin(view) +
-                gtk_text_view_get_bottom_margin(view);
+  const int margins = gtk_text_view_get_top_margin(view) +
+                      gtk_text_view_get_bottom_margin(view);
+  fit.height += margins;
+  fit.spacedHeight += margins;
   return fit;
 }
 
@@ -186,8 +223,14 @@ class LanguageFit : public testing::TestWithParam<std::string> {
     LocalVersionInfo = {"Quorvel Demo", "100", "", ""};
     RemoteVersionInfo = {"101", "https://example.com/release.html",
                          "https://example.com/changes.txt", ""};
-    ChangeLog[0] = "Version 1.01";
-    ChangeLogCount = 1;
+    // A change log as publishers write them today: UTF-8, in any script.
+    ChangeLog[0] = "Version 1.01 \xE2\x80\x94 caf\xC3\xA9, na\xC3\xAFve";
+    ChangeLog[1] =
+        "\xD0\x98\xD1\x81\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5"
+        "\xD0\xBD\xD1\x8B \xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8";
+    ChangeLog[2] =
+        "\xE4\xBF\xAE\xE5\xA4\x8D\xE4\xBA\x86\xE9\x94\x99\xE8\xAF\xAF";
+    ChangeLogCount = 3;
   }
 
   void TearDown() override { platform::CloseWindow(kMainWindow); }
@@ -201,7 +244,12 @@ class LanguageFit : public testing::TestWithParam<std::string> {
     Fit fit = ControlFit(*record);
     std::string shown = DisplayText(record->text, Lines::kSeveral);
     EXPECT_LE(fit.width, fit.roomWidth) << name << " too narrow for\n" << shown;
-    EXPECT_LE(fit.height, fit.roomHeight) << name << " too low for\n" << shown;
+    EXPECT_LE(fit.spacedHeight, fit.roomHeight) << name << " too low for\n"
+                                                << shown;
+    if (fit.height > fit.roomHeight) {
+      Scrolling().push_back(GetParam() + " " + name);
+    }
+    EXPECT_EQ(fit.unknownGlyphs, 0) << name << " lacks glyphs for\n" << shown;
     if (record->kind == ControlKind::kTextBox) {
       EXPECT_EQ(Scrolls(*record),
                 fit.width > fit.roomWidth || fit.height > fit.roomHeight)
@@ -243,12 +291,14 @@ TEST_P(LanguageFit, EveryTextFitsItsControlInEveryState) {
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFit,
                          testing::ValuesIn(LanguageNames()), TestName);
 
-// Windows shows the bytes through its code page, so a file must be
-// Windows-1252, not UTF-8 (which GTK alone would show right), and keep
-// English.txt's lines and line ends, so that every text keeps its number.
+// A file is UTF-8 (without a byte-order mark, which would become part of
+// line 0) or, as the older files are, Windows-1252 with no line that reads
+// as UTF-8 (Windows would show such a line as UTF-8, in a window otherwise
+// in the code page). Either way it keeps English.txt's lines and line ends,
+// so that every text keeps its number.
 class LanguageFile : public testing::TestWithParam<std::string> {};
 
-TEST_P(LanguageFile, IsWindows1252InTheLinesOfEnglish) {
+TEST_P(LanguageFile, IsUtf8OrWindows1252InTheLinesOfEnglish) {
   const std::string english =
       test_server::ReadWholeFile("language/English.txt");
   const std::string bytes =
@@ -258,23 +308,28 @@ TEST_P(LanguageFile, IsWindows1252InTheLinesOfEnglish) {
             std::count(english.begin(), english.end(), '\n'));
   EXPECT_EQ(bytes.find('\r'), english.find('\r'));
   EXPECT_EQ(bytes.back(), english.back());
+  const bool utf8 = platform::ShowsAsUtf8(bytes);
+  EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << "a byte-order mark";
   const std::vector<std::string> lines = SplitAtLineFeeds(bytes);
   const std::vector<std::string> englishLines = SplitAtLineFeeds(english);
   for (std::size_t n = 0; n < lines.size() && n < englishLines.size(); ++n) {
     const std::string& line = lines[n];
     EXPECT_EQ(line.empty(), englishLines[n].empty()) << "line " << n;
-    bool beyondAscii = false;
+    // A blank that ends a version label's line parts it from the number.
+    EXPECT_EQ(
+        line.size() - line.find_last_not_of(' ') - 1,
+        englishLines[n].size() - englishLines[n].find_last_not_of(' ') - 1)
+        << "trailing blanks of line " << n;
     for (unsigned char byte : line) {
-      beyondAscii = beyondAscii || byte >= 0x80;
-      // Controls, and the five bytes Windows-1252 leaves undefined.
-      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && byte != 0x81 &&
-                  byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D)
+      // Controls, and in Windows-1252 the five bytes it leaves undefined.
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F &&
+                  (utf8 || (byte != 0x81 && byte != 0x8D && byte != 0x8F &&
+                            byte != 0x90 && byte != 0x9D)))
           << "line " << n << " byte " << int{byte};
     }
-    EXPECT_FALSE(
-        beyondAscii &&
-        g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
-        << "line " << n << " is UTF-8";
+    if (!utf8) {
+      EXPECT_FALSE(platform::ShowsAsUtf8(line)) << "line " << n << " is UTF-8";
+    }
   }
   // Equal captions would keep the button from ever turning into the
   // download button.
@@ -288,6 +343,13 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFile,
 class WidestReport : public testing::Environment {
  public:
   void TearDown() override {
+    std::sort(Scrolling().begin(), Scrolling().end());
+    Scrolling().erase(std::unique(Scrolling().begin(), Scrolling().end()),
+                      Scrolling().end());
+    for (const std::string& text : Scrolling()) {
+      std::printf("taller than its box in a fallback font's lines: %s\n",
+                  text.c_str());
+    }
     for (const auto& [control, widest] : Widest()) {
       std::string lines = widest.shown;
       std::replace(lines.begin(), lines.end(), '\n', '|');
