@@ -1,8 +1,10 @@
 // The numbered controls: child windows whose id is the control's number.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/shown_encoding.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/fallback_face.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/shown_text.h"
 #include "platform/win32/toolkit_state.h"
@@ -89,6 +91,39 @@ void SetTextBoxTextColour(HWND handle, COLORREF colour) {
                reinterpret_cast<LPARAM>(&format));
 }
 
+UINT DpiOf(const ControlRecord& record) {
+  const win32::WindowRecord* window = win32::FindWindowRecord(record.window);
+  return window != nullptr ? window->dpi : win32::kDesignDpi;
+}
+
+// The control's font, or where that lacks a character of the text, the same
+// size and weight in a face that has them all (fallback_face.h), made for the
+// control and kept until its text or font changes.
+void ApplyFont(ControlRecord& record, BOOL redraw) {
+  const HFONT own = win32::NativeFont(record.font, DpiOf(record));
+  HFONT shown = own;
+  if (record.kind != ControlKind::kPicture &&
+      record.kind != ControlKind::kProgress) {
+    LOGFONTW description{};
+    GetObjectW(own, sizeof description, &description);
+    const std::wstring face =
+        win32::FaceForText(own, win32::ShownText(record.text));
+    if (face != description.lfFaceName) {
+      lstrcpynW(description.lfFaceName, face.c_str(), LF_FACESIZE);
+      description.lfCharSet = DEFAULT_CHARSET;
+      const HFONT fallback = CreateFontIndirectW(&description);
+      shown = fallback != nullptr ? fallback : own;
+    }
+  }
+  SendMessageW(record.handle, WM_SETFONT, reinterpret_cast<WPARAM>(shown),
+               redraw);
+  // Released once the control has let go of it.
+  if (record.fallbackFont != nullptr && record.fallbackFont != shown) {
+    DeleteObject(record.fallbackFont);
+  }
+  record.fallbackFont = shown != own ? shown : nullptr;
+}
+
 void ShowText(ControlRecord& record) {
   if (record.kind == ControlKind::kPicture) {
     // A picture's text is not shown: it is its name for screen readers. The
@@ -102,6 +137,7 @@ void ShowText(ControlRecord& record) {
   if (record.kind == ControlKind::kTextBox) {
     // The rich edit box orders its paragraphs itself (FormatTextBoxLines).
     SetWindowTextW(record.handle, win32::ShownText(record.text).c_str());
+    ApplyFont(record, FALSE);
     FormatTextBoxLines(record.handle, record.text);
     if (record.textColour) {
       SetTextBoxTextColour(record.handle, *record.textColour);
@@ -109,6 +145,7 @@ void ShowText(ControlRecord& record) {
     return;
   }
   win32::ShowWindowText(record.handle, CaptionText(record.kind, record.text));
+  ApplyFont(record, FALSE);
 }
 
 // A picture reports right clicks too, which a static control keeps to
@@ -145,23 +182,11 @@ void PrepareKind(ControlRecord& record, int control) {
   }
 }
 
-UINT DpiOf(const ControlRecord& record) {
-  const win32::WindowRecord* window = win32::FindWindowRecord(record.window);
-  return window != nullptr ? window->dpi : win32::kDesignDpi;
-}
-
 void PlaceControl(const ControlRecord& record) {
   const RECT area = win32::ToDisplayRect(record.x, record.y, record.width,
                                          record.height, DpiOf(record));
   MoveWindow(record.handle, area.left, area.top, area.right - area.left,
              area.bottom - area.top, TRUE);
-}
-
-void ApplyFont(const ControlRecord& record, BOOL redraw) {
-  SendMessageA(
-      record.handle, WM_SETFONT,
-      reinterpret_cast<WPARAM>(win32::NativeFont(record.font, DpiOf(record))),
-      redraw);
 }
 
 }  // namespace

@@ -17,16 +17,47 @@ std::wstring ShownText(const std::string& bytes) {
   return shown;
 }
 
+namespace {
+
+// Each line between right-to-left marks, so that the punctuation at either
+// end of it takes the right-to-left side even in a control that does not
+// honour WS_EX_RTLREADING (Wine's buttons and group boxes).
+std::wstring WithRightToLeftMarks(const std::wstring& shown) {
+  constexpr wchar_t kRightToLeftMark = 0x200F;
+  std::wstring marked(1, kRightToLeftMark);
+  for (wchar_t c : shown) {
+    if (c == L'\r' || c == L'\n') {
+      if (marked.back() != L'\r' && marked.back() != L'\n') {
+        marked += kRightToLeftMark;
+      }
+      marked += c;
+      continue;
+    }
+    if (marked.back() == L'\n') {
+      marked += kRightToLeftMark;
+    }
+    marked += c;
+  }
+  if (marked.back() != L'\n') {
+    marked += kRightToLeftMark;
+  }
+  return marked;
+}
+
+}  // namespace
+
 void ShowWindowText(HWND window, const std::string& bytes) {
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  const bool rightToLeft = ReadsRightToLeft(bytes);
   const LONG_PTR wanted =
-      ReadsRightToLeft(bytes)
-          ? (style | WS_EX_RTLREADING)
-          : (style & ~static_cast<LONG_PTR>(WS_EX_RTLREADING));
+      rightToLeft ? (style | WS_EX_RTLREADING)
+                  : (style & ~static_cast<LONG_PTR>(WS_EX_RTLREADING));
   if (wanted != style) {
     SetWindowLongPtrW(window, GWL_EXSTYLE, wanted);
   }
-  SetWindowTextW(window, ShownText(bytes).c_str());
+  const std::wstring shown = ShownText(bytes);
+  SetWindowTextW(window,
+                 (rightToLeft ? WithRightToLeftMarks(shown) : shown).c_str());
 }
 
 }  // namespace platform::win32

@@ -12,7 +12,8 @@ namespace platform::win32 {
 std::wstring ShownText(const std::string& bytes);
 
 // Sets a window's text as shown, and its reading order: a text whose first
-// letter is of a right-to-left script reads right to left in its place; the
+// letter is of a right-to-left script reads right to left in its place
+// (WS_EX_RTLREADING, and each line between right-to-left marks); the
 // window's layout is not mirrored.
 void ShowWindowText(HWND window, const std::string& bytes);
 

@@ -49,6 +49,9 @@ void DestroyControl(ControlRecord& control) {
   if (control.picture != nullptr) {
     DeleteObject(control.picture);
   }
+  if (control.fallbackFont != nullptr) {
+    DeleteObject(control.fallbackFont);
+  }
   control = ControlRecord{};
 }
 

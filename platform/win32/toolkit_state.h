@@ -37,10 +37,11 @@ struct ControlRecord {
   Font* font = nullptr;  // nullptr: the default control font
   std::optional<COLORREF> textColour;
   std::optional<COLORREF> fillColour;
-  HBRUSH fillBrush = nullptr;  // owned; made for fillColour
-  HBITMAP picture = nullptr;   // owned; the picture control's bitmap
-  RgbaImage image;             // the picture as given, scaled for the DPI
-  int creation = 0;            // creation order: the order of Tab
+  HBRUSH fillBrush = nullptr;    // owned; made for fillColour
+  HFONT fallbackFont = nullptr;  // owned; for a text the font lacks glyphs of
+  HBITMAP picture = nullptr;     // owned; the picture control's bitmap
+  RgbaImage image;               // the picture as given, scaled for the DPI
+  int creation = 0;              // creation order: the order of Tab
 };
 
 struct Toolkit {

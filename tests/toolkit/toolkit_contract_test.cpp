@@ -200,9 +200,14 @@ TEST_F(ToolkitContract, TextsReadBackAsTheSameBytes) {
 }
 
 // A line break is each toolkit's own (a group box or button shows one line on
-// GTK); the characters are what the rule decides.
-std::string WithoutLineBreaks(std::string text) {
+// GTK), and so is a right-to-left mark around a right-to-left line (Win32);
+// the other characters are what the rule decides.
+std::string Comparable(std::string text) {
   std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+  const std::string mark = "\xE2\x80\x8F";
+  for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+    text.erase(at, mark.size());
+  }
   return text;
 }
 
@@ -240,7 +245,7 @@ TEST_F(ToolkitContract, Utf8ShowsAsUtf8AndAnyOtherTextAsALegacyCodePage) {
         const std::optional<std::string> shown =
             toolkit_driver::ShownText(control.control);
         if (shown) {
-          EXPECT_EQ(WithoutLineBreaks(*shown), WithoutLineBreaks(test.shown))
+          EXPECT_EQ(Comparable(*shown), Comparable(test.shown))
               << control.control << " " << test.shown;
         }
         platform::SetControlText(control.control, "");
