@@ -20,23 +20,26 @@ fi
 cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # The scripts Tahoma and Arial lack (Hebrew, Arabic, Thai, Devanagari, CJK)
-# come from Debian's Noto fonts (scripts/packages/fonts.txt) and DejaVu Sans
-# (fonts-dejavu-core, which GTK brings), linked to the
+# come from Debian's Noto fonts, Loma and DejaVu Sans (scripts/packages/
+# fonts.txt; DejaVu comes with GTK), linked to the
 # faces the program's controls use as Windows links its own fallback fonts:
 # the system's font links (SystemLink), which Wine reads as Windows does.
 # Wine's own links name Windows' CJK fonts, which a prefix does not have.
 noto_fonts=(
   /usr/share/fonts/truetype/noto/NotoSans-{Regular,Bold}.ttf
-  /usr/share/fonts/truetype/noto/NotoSans{Arabic,Thai,Devanagari}-{Regular,Bold}.ttf
+  /usr/share/fonts/truetype/noto/NotoSans{Arabic,Devanagari}-{Regular,Bold}.ttf
+  /usr/share/fonts/truetype/tlwg/Loma{,-Bold}.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans{,-Bold}.ttf
   /usr/share/fonts/opentype/noto/NotoSansCJK-{Regular,Bold}.ttc
 )
 cp -u "${noto_fonts[@]}" "$WINEPREFIX/drive_c/windows/Fonts/"
 if [[ ! -f $WINEPREFIX/quorvel-font-links ]]; then
-  # Hebrew from DejaVu Sans: Wine passes over a linked font that claims no
-  # Western character set, as Noto Sans Hebrew does.
+  # Hebrew from DejaVu Sans and Thai from Loma: Wine passes over a linked
+  # font that claims no Western character set, as Noto Sans Hebrew and Thai
+  # do.
   links='NotoSans-Regular.ttf,Noto Sans\0DejaVuSans.ttf,DejaVu Sans'
   links+='\0NotoSansArabic-Regular.ttf,Noto Sans Arabic'
-  links+='\0NotoSansThai-Regular.ttf,Noto Sans Thai'
+  links+='\0Loma.ttf,Loma'
   links+='\0NotoSansDevanagari-Regular.ttf,Noto Sans Devanagari'
   links+='\0NotoSansCJK-Regular.ttc,Noto Sans CJK SC'
   # Arial is whichever face fontconfig puts in its place (Liberation Sans,

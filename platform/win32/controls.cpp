@@ -96,6 +96,33 @@ UINT DpiOf(const ControlRecord& record) {
   return window != nullptr ? window->dpi : win32::kDesignDpi;
 }
 
+// The height of a line of text in the font, with the space below it.
+int LineHeight(HFONT font) {
+  const HDC context = CreateCompatibleDC(nullptr);
+  const HGDIOBJ earlier = SelectObject(context, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(context, &metrics);
+  SelectObject(context, earlier);
+  DeleteDC(context);
+  return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+// The face at the size whose lines are no higher than the own font's, as
+// Windows scales a linked font: the scripts' fonts have taller lines, and
+// the fixed controls hold so many lines.
+HFONT FallbackFont(HFONT own, LOGFONTW description) {
+  const int wanted = LineHeight(own);
+  description.lfHeight = wanted;  // positive: the whole cell
+  HFONT font = CreateFontIndirectW(&description);
+  const int excess = font != nullptr ? LineHeight(font) - wanted : 0;
+  if (excess > 0 && wanted - excess > 0) {
+    DeleteObject(font);
+    description.lfHeight = wanted - excess;
+    font = CreateFontIndirectW(&description);
+  }
+  return font;
+}
+
 // The control's font, or where that lacks a character of the text, the same
 // size and weight in a face that has them all (fallback_face.h), made for the
 // control and kept until its text or font changes.
@@ -111,7 +138,7 @@ void ApplyFont(ControlRecord& record, BOOL redraw) {
     if (face != description.lfFaceName) {
       lstrcpynW(description.lfFaceName, face.c_str(), LF_FACESIZE);
       description.lfCharSet = DEFAULT_CHARSET;
-      const HFONT fallback = CreateFontIndirectW(&description);
+      const HFONT fallback = FallbackFont(own, description);
       shown = fallback != nullptr ? fallback : own;
     }
   }

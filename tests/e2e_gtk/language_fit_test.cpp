@@ -16,20 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "check/check_report.h"
-#include "data/language_file.h"
-#include "data/tables.h"
 #include "platform/gtk/control_painting.h"
 #include "platform/gtk/display_text.h"
 #include "platform/gtk/fonts.h"
 #include "platform/gtk/toolkit_state.h"
 #include "platform/platform.h"
 #include "platform/shown_encoding.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/test_environment.h"
-#include "ui/check_display.h"
 #include "ui/language_texts.h"
-#include "ui/main_window.h"
-#include "ui/window_numbers.h"
 
 namespace {
 
@@ -69,32 +64,11 @@ std::map<std::string, Measured>& Widest() {
   return widest;
 }
 
-std::vector<std::string> LanguageNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("language")) {
-    if (entry.path().extension() == ".txt") {
-      names.push_back(entry.path().stem().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> SplitAtLineFeeds(const std::string& bytes) {
   std::vector<std::string> lines;
   std::istringstream stream(bytes);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
-}
-
-// The language's name as a test's name, which takes letters, digits and
-// underscores only.
-std::string TestName(const testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
 }
 
 // Lets GTK lay out and draw whatever changed.
@@ -214,23 +188,7 @@ class LanguageFit : public testing::TestWithParam<std::string> {
 
   void SetUp() override {
     if (!platform::gtk::HaveDisplay()) GTEST_SKIP() << "no display";
-    ResetTables();
-    ModeParameter = "";  // interactive: every step and failure is shown
-    LanguageName = GetParam();
-    LoadLanguageFile();
-    ASSERT_FALSE(LanguageTable[kCheckCaptionLine].empty())
-        << "language/" << GetParam() << ".txt did not load";
-    LocalVersionInfo = {"Quorvel Demo", "100", "", ""};
-    RemoteVersionInfo = {"101", "https://example.com/release.html",
-                         "https://example.com/changes.txt", ""};
-    // A change log as publishers write them today: UTF-8, in any script.
-    ChangeLog[0] = "Version 1.01 \xE2\x80\x94 caf\xC3\xA9, na\xC3\xAFve";
-    ChangeLog[1] =
-        "\xD0\x98\xD1\x81\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5"
-        "\xD0\xBD\xD1\x8B \xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB8";
-    ChangeLog[2] =
-        "\xE4\xBF\xAE\xE5\xA4\x8D\xE4\xBA\x86\xE9\x94\x99\xE8\xAF\xAF";
-    ChangeLogCount = 3;
+    language_walk::LoadLanguage(GetParam());
   }
 
   void TearDown() override { platform::CloseWindow(kMainWindow); }
@@ -264,32 +222,14 @@ class LanguageFit : public testing::TestWithParam<std::string> {
 };
 
 TEST_P(LanguageFit, EveryTextFitsItsControlInEveryState) {
-  OpenMainWindow();
-  platform::gtk::ShowNewWindows();
-  ExpectFits(kActionButton, "ActionButton");
-  ExpectFits(kCloseButton, "CloseButton");
-  ExpectFits(kStatusBox, "StatusBox");
-  ExpectFits(kInfoBox, "InfoBox");
-  ExpectFits(kInfoText, "InfoText");
-  for (int step = 0; step <= 6; ++step) {
-    ReportCheckStep(step, 0);
-    ExpectFits(kStatusBox, "StatusBox");
-  }
-  for (int outcome = 0; outcome <= kLastOutcome; ++outcome) {
-    ReportCheckFailure(outcome);
-    ExpectFits(kInfoText, "InfoText");
-  }
-  ShowUpdateResult();
-  ExpectFits(kStatusBox, "StatusBox");
-  ExpectFits(kInfoText, "InfoText");
-  ExpectFits(kActionButton, "ActionButton");
-  ExpectFits(kInstalledVersionLabel, "InstalledVersionLabel");
-  ExpectFits(kLatestVersionLabel, "LatestVersionLabel");
-  ExpectFits(kChangeLogBox, "ChangeLogBox");
+  language_walk::WalkEveryState(
+      [] { platform::gtk::ShowNewWindows(); },
+      [this](int control, const char* name) { ExpectFits(control, name); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFit,
-                         testing::ValuesIn(LanguageNames()), TestName);
+                         testing::ValuesIn(language_walk::LanguageNames()),
+                         language_walk::TestName);
 
 // A file is UTF-8 (without a byte-order mark, which would become part of
 // line 0) or, as the older files are, Windows-1252 with no line that reads
@@ -337,7 +277,8 @@ TEST_P(LanguageFile, IsUtf8OrWindows1252InTheLinesOfEnglish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFile,
-                         testing::ValuesIn(LanguageNames()), TestName);
+                         testing::ValuesIn(language_walk::LanguageNames()),
+                         language_walk::TestName);
 
 // The figures: per control, the widest text and the room it had.
 class WidestReport : public testing::Environment {

@@ -1,6 +1,7 @@
 // The contract's driver for Win32: a button gets BM_CLICK, a picture the
 // mouse messages of a click, a window a posted WM_CLOSE.
 #include "platform/win32/toolkit_state.h"
+#include "tests/support/wide_text.h"
 #include "tests/toolkit/toolkit_driver.h"
 // clang-format off
 #include <commctrl.h>
@@ -61,13 +62,7 @@ std::optional<std::string> ShownText(int control) {
       L'\0');
   wide.resize(static_cast<std::size_t>(GetWindowTextW(
       record->handle, wide.data(), static_cast<int>(wide.size()))));
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
-                                       static_cast<int>(wide.size()), nullptr,
-                                       0, nullptr, nullptr);
-  std::string shown(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                      shown.data(), size, nullptr, nullptr);
-  return shown;
+  return Utf8FromWide(wide);
 }
 
 }  // namespace toolkit_driver
