@@ -43,8 +43,9 @@ TEST(DisplayTextTest, ValidUtf8StaysAndAnythingElseIsWindows1252) {
   }
 }
 
-// What would change how the rest reads without showing itself is dropped;
-// the \xFF in a row makes it Windows-1252 (shown as "ÿ", "\xC3\xBF").
+// What would change how the rest reads without showing itself is dropped
+// (the rule's own table is in visible_text_test.cpp); the \xFF in a row makes
+// it Windows-1252 (shown as "ÿ", "\xC3\xBF").
 TEST(DisplayTextTest, DropsInvisibleControlsInEitherEncoding) {
   struct Case {
     std::string bytes;
@@ -55,36 +56,13 @@ TEST(DisplayTextTest, DropsInvisibleControlsInEitherEncoding) {
       {"invoice_\xE2\x80\xAE"
        "fdp.exe",
        Lines::kOne, "invoice_fdp.exe"},
-      // Embeddings, overrides and their pop; isolates and theirs; the marks.
-      {"a\xE2\x80\xAA"
-       "b\xE2\x80\xAB"
-       "c\xE2\x80\xAC"
-       "d\xE2\x80\xAD"
+      // A line separator, a soft hyphen, a tag letter and a Hangul filler.
+      {"a\xE2\x80\xA8"
+       "b\xC2\xAD"
+       "c\xF3\xA0\x81\xA5"
+       "d\xE3\x85\xA4"
        "e",
-       Lines::kOne, "abcde"},
-      {"a\xE2\x81\xA6"
-       "b\xE2\x81\xA7"
-       "c\xE2\x81\xA8"
-       "d\xE2\x81\xA9"
-       "e",
-       Lines::kOne, "abcde"},
-      {"1.0\xE2\x80\x8E.2\xE2\x80\x8F.3\xD8\x9C", Lines::kOne, "1.0.2.3"},
-      // Zero-width space, non-joiner, joiner, word joiner, no-break space.
-      {"\xEF\xBB\xBF"
-       "a\xE2\x80\x8B"
-       "b\xE2\x80\x8C"
-       "c\xE2\x80\x8D"
-       "d\xE2\x81\xA0"
-       "e",
-       Lines::kOne, "abcde"},
-      // C0 controls, DEL and C1 controls (NEL, CSI) written as UTF-8.
-      {std::string("a\0b\x01\x1B[31mc\rd\x7F"
-                   "e\xC2\x85"
-                   "f\xC2\x9B"
-                   "g",
-                   20),
-       Lines::kOne, "ab[31mcdefg"},
-      // A tab shows as a gap; a line feed where the widget shows lines.
+       Lines::kSeveral, "abcde"},
       {"1.2\tfixes\nnew", Lines::kSeveral, "1.2\tfixes\nnew"},
       {"1.2\tfixes\nnew", Lines::kOne, "1.2\tfixesnew"},
       // Windows-1252: 0x80 to 0x9F are mostly printable and stay; the five
