@@ -124,8 +124,9 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
                            std::int64_t deadline);
 
 // Runs a TLS handshake (1.2 or newer) over an open connection. The peer's
-// chain must verify against the system's trust store and name host: a name
-// (also sent as SNI) or an IP address literal. False on any failure or when
+// chain must verify against the system's trust store, and its subjectAltName
+// name host by the rule of certificate_names.h: a name (also sent as SNI) or
+// an IP address literal. False on any failure or when
 // deadline passes first; the connection is then fit only to be closed.
 bool StartTls(Connection* connection, const std::string& host,
               std::int64_t deadline);
