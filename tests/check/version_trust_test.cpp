@@ -128,6 +128,30 @@ TEST_F(VersionTrustTest, WithoutAKeyOnlyAPlainWebAddressIsTaken) {
       {"http://exämple.com/", false},
       {"http://", false},
       {"", false},
+      // A file-name resolver handed these steps out of the address: dot
+      // pieces escaped in any way, a backslash, a "%" that a shell expands.
+      {"https://x.example/../../../../../../../../../windows/system32/"
+       "notepad.exe",
+       false},
+      {"https://x.example/users/%USERNAME%/Downloads/payload.exe", false},
+      {"https://x.example/%2e%2E/%2E./.%2e/windows/notepad.exe", false},
+      {"http://x.example/./setup.exe", false},
+      {"http://x.example/a/..", false},
+      {"http://x.example/a/...?x", false},
+      {"http://../setup.exe", false},
+      {"http://x.example/a?f=/../b", false},
+      {"http://x.example/a%2F..%2Fb", false},
+      {"http://x.example/a%5C%2e%5Cb", false},
+      {"http://x.example\\..\\setup.exe", false},
+      {"http://x.example/setup.exe\\", false},
+      {"http://x.example/a%", false},
+      {"http://x.example/a%2", false},
+      {"http://x.example/a%g0", false},
+      {"http://x.example/a%%41", false},
+      // Their neighbours are plain web addresses.
+      {"http://x.example/v1.02/setup..exe", true},
+      {"http://x.example/.well-known/a.", true},
+      {"http://x.example/%2e%2Etxt?q=%41%2f#..x", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
