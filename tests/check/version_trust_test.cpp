@@ -221,6 +221,20 @@ TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
       {key.KeyLine().substr(0, key.KeyLine().size() - 2), false, false},
       {key.KeyLine() + "AAAA", false, false},
       {"ed25519:not base64 at all!", false, false},
+      // The prefix in any letter case; a key-like text that is no key line
+      // is a typo, never ordinary text.
+      {"ED25519:" + key.KeyLine().substr(kEd25519Prefix.size()), true, true},
+      {"eD25519:" + key.KeyLine().substr(kEd25519Prefix.size()), true, true},
+      {"ED25519:c2hvcnQ=", false, false},
+      {" " + key.KeyLine(), false, false},
+      {"\t\t" + key.KeyLine(), false, false},
+      {"  Ed25519:", false, false},
+      {"key: ed25519:" + key.KeyLine().substr(kEd25519Prefix.size()), false,
+       false},
+      {key.KeyLine().substr(kEd25519Prefix.size()), false, false},
+      {" " + key.KeyLine().substr(kEd25519Prefix.size()) + " ", false, false},
+      {"Licensed to Example Ltd.", true, false},
+      {"  indented text", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
