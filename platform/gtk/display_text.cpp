@@ -1,5 +1,7 @@
 #include "platform/gtk/display_text.h"
 
+#include "platform/shown_encoding.h"
+
 namespace platform::gtk {
 namespace {
 
@@ -19,7 +21,7 @@ char32_t Windows1252CodePoint(unsigned char byte) {
 }  // namespace
 
 std::string DisplayText(const std::string& bytes, Lines lines) {
-  if (IsUtf8(bytes)) {
+  if (ShowsAsUtf8(bytes)) {
     return VisibleUtf8(bytes, lines);
   }
   std::string text;

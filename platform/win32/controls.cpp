@@ -134,7 +134,7 @@ void ApplyFont(ControlRecord& record, BOOL redraw) {
     LOGFONTW description{};
     GetObjectW(own, sizeof description, &description);
     const std::wstring face =
-        win32::FaceForText(own, win32::ShownText(record.text));
+        win32::FaceForText(own, win32::ShownText(record.text, Lines::kSeveral));
     if (face != description.lfFaceName) {
       lstrcpynW(description.lfFaceName, face.c_str(), LF_FACESIZE);
       description.lfCharSet = DEFAULT_CHARSET;
@@ -156,14 +156,15 @@ void ShowText(ControlRecord& record) {
     // A picture's text is not shown: it is its name for screen readers. The
     // static control would take it for the name of a bitmap resource and
     // drop the picture, so only the window's own text is set.
-    const std::wstring name = win32::ShownText(record.text);
+    const std::wstring name = win32::ShownText(record.text, Lines::kOne);
     DefWindowProcW(record.handle, WM_SETTEXT, 0,
                    reinterpret_cast<LPARAM>(name.c_str()));
     return;
   }
   if (record.kind == ControlKind::kTextBox) {
     // The rich edit box orders its paragraphs itself (FormatTextBoxLines).
-    SetWindowTextW(record.handle, win32::ShownText(record.text).c_str());
+    SetWindowTextW(record.handle,
+                   win32::ShownText(record.text, Lines::kSeveral).c_str());
     ApplyFont(record, FALSE);
     FormatTextBoxLines(record.handle, record.text);
     if (record.textColour) {
@@ -171,7 +172,10 @@ void ShowText(ControlRecord& record) {
     }
     return;
   }
-  win32::ShowWindowText(record.handle, CaptionText(record.kind, record.text));
+  // A label shows every line; a button's and a group box's caption one.
+  win32::ShowWindowText(
+      record.handle, CaptionText(record.kind, record.text),
+      record.kind == ControlKind::kLabel ? Lines::kSeveral : Lines::kOne);
   ApplyFont(record, FALSE);
 }
 

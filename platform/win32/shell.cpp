@@ -67,9 +67,9 @@ bool StartCommandLine(const std::string& commandLine, const char* folder) {
 }  // namespace
 
 void ShowMessageBox(const std::string* title, const std::string& text) {
-  const std::wstring shownText = win32::ShownText(text);
+  const std::wstring shownText = win32::ShownText(text, Lines::kSeveral);
   const std::wstring shownTitle =
-      title != nullptr ? win32::ShownText(*title) : std::wstring();
+      title != nullptr ? win32::ShownText(*title, Lines::kOne) : std::wstring();
   // Read right to left as a whole when its text starts in such a script.
   const UINT order = ReadsRightToLeft(text) ? MB_RTLREADING : 0;
   MessageBoxW(nullptr, shownText.c_str(),

@@ -4,16 +4,39 @@
 
 namespace platform::win32 {
 
-std::wstring ShownText(const std::string& bytes) {
+std::wstring ShownText(const std::string& bytes, Lines lines) {
   if (bytes.empty()) {
     return std::wstring();
   }
-  const UINT codePage = ShowsAsUtf8(bytes) ? CP_UTF8 : CP_ACP;
-  const int size = static_cast<int>(bytes.size());
+  const bool utf8 = ShowsAsUtf8(bytes);
+  const std::string visible = utf8 ? VisibleUtf8(bytes, lines) : bytes;
+  const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+  const int size = static_cast<int>(visible.size());
   const int length =
-      MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
-  std::wstring shown(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.data(), size, shown.data(), length);
+      MultiByteToWideChar(codePage, 0, visible.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, 0, visible.data(), size, wide.data(), length);
+  if (utf8) {
+    return wide;
+  }
+  // The code page's characters, judged as the UTF-8 ones are.
+  std::wstring shown;
+  shown.reserve(wide.size());
+  for (std::size_t at = 0; at < wide.size(); ++at) {
+    const bool pair = IS_HIGH_SURROGATE(wide[at]) && at + 1 < wide.size() &&
+                      IS_LOW_SURROGATE(wide[at + 1]);
+    const char32_t c =
+        pair ? 0x10000 + ((static_cast<char32_t>(wide[at]) - 0xD800) << 10) +
+                   (static_cast<char32_t>(wide[at + 1]) - 0xDC00)
+             : static_cast<char32_t>(wide[at]);
+    if (IsShown(c, lines)) {
+      shown += wide[at];
+      if (pair) {
+        shown += wide[at + 1];
+      }
+    }
+    at += pair ? 1 : 0;
+  }
   return shown;
 }
 
@@ -46,7 +69,7 @@ std::wstring WithRightToLeftMarks(const std::wstring& shown) {
 
 }  // namespace
 
-void ShowWindowText(HWND window, const std::string& bytes) {
+void ShowWindowText(HWND window, const std::string& bytes, Lines lines) {
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
   const bool rightToLeft = ReadsRightToLeft(bytes);
   const LONG_PTR wanted =
@@ -55,7 +78,7 @@ void ShowWindowText(HWND window, const std::string& bytes) {
   if (wanted != style) {
     SetWindowLongPtrW(window, GWL_EXSTYLE, wanted);
   }
-  const std::wstring shown = ShownText(bytes);
+  const std::wstring shown = ShownText(bytes, lines);
   SetWindowTextW(window,
                  (rightToLeft ? WithRightToLeftMarks(shown) : shown).c_str());
 }

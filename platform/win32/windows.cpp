@@ -237,7 +237,7 @@ void OpenWindow(int window, const std::string& title, int clientWidth,
   if (record.handle == nullptr) {
     return;
   }
-  win32::ShowWindowText(record.handle, title);
+  win32::ShowWindowText(record.handle, title, Lines::kOne);
   const UINT dpi = win32::WindowDpi(record.handle);
   if (dpi != record.dpi) {
     record.dpi = dpi;

@@ -229,6 +229,14 @@ TEST_F(ToolkitContract, Utf8ShowsAsUtf8AndAnyOtherTextAsALegacyCodePage) {
       // Legacy: a single-byte text is never taken for UTF-8.
       {"caf\xE9 na\xEFve \x80 5", "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC 5"},
       {"plain ASCII", "plain ASCII"},
+      // What would change how the rest reads without showing itself is
+      // dropped: a right-to-left override, a zero-width space.
+      {"invoice_\xE2\x80\xAE"
+       "fdp.exe",
+       "invoice_fdp.exe"},
+      {"a\xE2\x80\x8B"
+       "b \xC3\xA9",
+       "ab \xC3\xA9"},
       // A mix of lines is one text: one legacy line makes all of it legacy,
       // so the UTF-8 line shows as its single bytes.
       {"caf\xC3\xA9\ncaf\xE9", "caf\xC3\x83\xC2\xA9\ncaf\xC3\xA9"},

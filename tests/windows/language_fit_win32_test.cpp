@@ -178,7 +178,8 @@ class LanguageFit : public testing::TestWithParam<std::string> {
     Settle();
     const ControlRecord* record = platform::win32::FindControlRecord(control);
     ASSERT_NE(record, nullptr) << name;
-    const std::wstring text = platform::win32::ShownText(record->text);
+    const std::wstring text =
+        platform::win32::ShownText(record->text, platform::Lines::kSeveral);
     const Fit fit = Measure(*record, text);
     EXPECT_LE(fit.needed.cx, fit.room.cx) << name << " too narrow for\n"
                                           << Utf8FromWide(text);

@@ -119,10 +119,11 @@ TEST_F(Win32Toolkit, TextsShowUnchanged) {
                           false);
   platform::CreateControl(0, 5, ControlKind::kLabel, 0, 51, 300, 25, text,
                           true);
-  // The button shows the "&" itself, not as a mnemonic mark.
+  // The button shows the "&" itself, not as a mnemonic mark, and one line:
+  // its caption loses the line feed, which it would show as a box.
   char shown[64];
   GetWindowTextA(Control(6), shown, sizeof shown);
-  EXPECT_STREQ(shown, "R&&D\nline two \xE9");
+  EXPECT_STREQ(shown, "R&&Dline two \xE9");
   EXPECT_TRUE(GetWindowLongA(Control(5), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 }
 
