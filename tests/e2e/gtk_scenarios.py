@@ -360,8 +360,11 @@ def about_background_drawn(picture):
 
 def about_close_button_drawn(picture):
     """Whether a screenshot shows the window painted and the caption of its
-    last control."""
-    return min(picture.pixel(150, 230)) > 200 and any(
+    last control. The face colour above the title counts too: where the
+    About window has been mapped but not yet painted, the screen still shows
+    the main window under it, whose buttons lie at the same place."""
+    return about_background_drawn(picture) and min(
+        picture.pixel(150, 230)) > 200 and any(
         max(picture.pixel(x, y)) < 100
         for y in range(218, 242) for x in range(190, 270))
 
