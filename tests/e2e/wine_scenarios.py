@@ -79,7 +79,7 @@ class Run:
             ["wine", "quorvel.exe", *arguments],
             os.path.join(self.folder, "output.txt"), cwd=self.folder,
             env={**os.environ, **context.display.environment(),
-                 "WINEDEBUG": "-all"})
+                 "WINEDEBUG": "-all", "TMPDIR": context.session_temporary})
         self.process = self.program.process
 
     def peak_memory_kib(self):
@@ -560,6 +560,10 @@ class Driver:
         self.context = Context(self.program, self.source, self.screenshots,
                                display, publisher)
         self.context.secure_publisher = secure
+        # The Wine session's programs keep the temporary folder it started
+        # with, not a case's own: with a case's own, the check over HTTPS
+        # (SChannel) never reached its result.
+        self.context.session_temporary = tempfile.gettempdir()
         self.context.client_size_helper = self.client_size
 
     def __exit__(self, *_):
