@@ -16,6 +16,7 @@ import tempfile
 import time
 
 import processes
+import scenarios
 from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Picture, VirtualDisplay,
                      expect, expect_equal, has_colour, wait_until)
 from layout import (ABOUT_CLOSE_BUTTON, ABOUT_TITLE, ACTION_BUTTON, BANNER,
@@ -418,35 +419,6 @@ def test_about_window(display, context):
         checker.close()
 
 
-def test_silent_without_update(display, context):
-    """Silent mode with the installed version up to date shows nothing."""
-    context.publish_release(INSTALLED, None)
-    checker = Checker(display, context, ["1"])
-    try:
-        seen = False
-        while checker.running():
-            seen = seen or bool(display.windows_named(MAIN_TITLE))
-            time.sleep(0.05)
-        expect("no window is shown", not seen)
-        checker.expect_exit_zero()
-    finally:
-        checker.close()
-
-
-def test_startup_message_box(display, context):
-    """Without localversion.txt a message box titled with language line 0
-    says line 1; OK ends the program."""
-    checker = Checker(display, context, ["", "English"], local_version=False)
-    try:
-        box = display.wait_for_window("Error")
-        context.shot(display, box, "startup-message-box",
-                     lambda picture: picture.width > 1)
-        display.press_key(box, "Return")
-        checker.expect_exit_zero()
-    finally:
-        checker.close()
-
-
 def test_crisp_at_scale_two(display, context):
     """With GDK_SCALE=2 the layout keeps its 300 x 261 pixels, now twice as
     many on the device; text is drawn at the device's resolution, not
@@ -597,22 +569,6 @@ def test_accessibility(display, context):
         checker.close()
 
 
-def test_clicks_during_a_check(display, context):
-    """A click on the Close button while the check runs, when the button is
-    disabled, is handled once the check has ended and enabled it: the
-    program ends."""
-    context.publish_release(INSTALLED, None)  # no update
-    checker = Checker(display, context, ["", "English"])
-    try:
-        window, _ = open_main_window(display, context)
-        display.click(window, *ACTION_BUTTON)
-        time.sleep(0.5)
-        display.click(window, *CLOSE_BUTTON)
-        checker.expect_exit_zero()
-    finally:
-        checker.close()
-
-
 def test_about_window_holds_the_input(display, context):
     """While the About window is open the mouse wheel over the main window's
     change log scrolls nothing; once it has closed the wheel scrolls, and
@@ -704,6 +660,39 @@ OVER_HTTPS = {"check_over_https"}
 ACCESSIBLE = {"accessibility"}
 
 
+class GtkDesk:
+    """The shared scenarios' view of a GTK case."""
+
+    def __init__(self, display, context):
+        self.display, self.context = display, context
+        self.main_title = MAIN_TITLE
+        self.publish_release = context.publish_release
+        self.windows_named = display.windows_named
+        self.wait_for_window = display.wait_for_window
+
+    @contextlib.contextmanager
+    def start(self, arguments, local_version=True):
+        checker = Checker(self.display, self.context, arguments,
+                          local_version=local_version)
+        try:
+            yield checker
+        finally:
+            checker.close()
+
+    def open_main_window(self):
+        return open_main_window(self.display, self.context)[0]
+
+    def click(self, window, point):
+        self.display.click(window, *point)
+
+    def shot(self, window, name):
+        self.context.shot(self.display, window, name,
+                          lambda picture: picture.width > 1)
+
+    def press_return(self, window):
+        self.display.press_key(window, "Return")
+
+
 class Driver:
     """Runs each case on a display, a session bus and a publisher of its
     own."""
@@ -723,7 +712,8 @@ class Driver:
         pass
 
     def cases(self):
-        return list(CASES)
+        return scenarios.cases(scenarios.GTK,
+                               [*CASES, *scenarios.SHARED])
 
     def deadline(self, case):
         """Seconds the case may take: the program opens and checks once per
@@ -755,10 +745,12 @@ class Driver:
             publisher = stack.enter_context(Publisher(tls=tls))
             screenshots = os.path.join(self.screenshots, case)
             shutil.rmtree(screenshots, ignore_errors=True)
-            CASES[case](display, Context(self.program, self.source,
-                                         screenshots, publisher, trust,
-                                         case in ACCESSIBLE))
-
+            context = Context(self.program, self.source, screenshots,
+                              publisher, trust, case in ACCESSIBLE)
+            if case in scenarios.SHARED:
+                scenarios.SHARED[case](GtkDesk(display, context))
+            else:
+                CASES[case](display, context)
 
 @contextlib.contextmanager
 def _environment(values):

@@ -19,6 +19,7 @@ import tempfile
 import time
 
 import processes
+import scenarios
 from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, VirtualDisplay,
                      expect, expect_equal, has_colour, wait_until)
 from layout import (ABOUT_CLOSE_BUTTON, ABOUT_HEIGHT, ABOUT_TITLE,
@@ -81,6 +82,9 @@ class Run:
             env={**os.environ, **context.display.environment(),
                  "WINEDEBUG": "-all", "TMPDIR": context.session_temporary})
         self.process = self.program.process
+
+    def running(self):
+        return self.program.running()
 
     def peak_memory_kib(self):
         """Peak resident memory of the Windows process (VmHWM)."""
@@ -313,17 +317,6 @@ def test_about_window(context):
     run.expect_exit_zero()
 
 
-def test_silent_without_update(context):
-    publish(context, b"100", change_log=False)
-    run = context.start(["1"])
-    shown = False
-    while run.process.poll() is None:
-        shown = shown or bool(context.display.windows_named(MAIN_TITLE))
-        time.sleep(0.05)
-    expect("no window in silent mode without an update", not shown)
-    run.expect_exit_zero()
-
-
 def test_silent_with_update(context):
     publish(context, b"101", change_log=False)
     run = context.start(["1"])
@@ -333,18 +326,6 @@ def test_silent_with_update(context):
                (SCREEN_HEIGHT - 279) // 2)
     frame = WindowFrame(context.display, window, MAIN_WIDTH, 279)
     context.click(window, frame, button_at(CLOSE_BUTTON, 279))
-    run.expect_exit_zero()
-
-
-def test_startup_message_box(context):
-    """Without localversion.txt a message box titled with language line 0
-    says line 1; OK ends the program."""
-    run = Run(context, ["", "English"], local_version=None)
-    box = context.display.wait_for_window("Error")
-    time.sleep(0.5)
-    context.shot(box, "windows-startup-message-box")
-    # Keys through XTEST, as a keyboard would: the box has the focus.
-    context.display.run("xdotool", "key", "Return")
     run.expect_exit_zero()
 
 
@@ -504,15 +485,55 @@ def test_keys_after_about_closes(context):
     run.expect_exit_zero()
 
 
-CASES = [test_main_window, test_check_with_change_log,
-         test_check_without_change_log, test_check_over_https,
-         test_about_window,
-         test_silent_without_update, test_silent_with_update,
-         test_startup_message_box,
-         test_download_starts_a_program_only_when_signed,
-         test_scaled_to_the_display_dpi, test_clicks_queued_during_a_check,
-         test_wheel_over_main_window_while_about_is_open,
-         test_keys_after_about_closes]
+CASES = {case.__name__[len("test_"):]: case for case in [
+    test_main_window, test_check_with_change_log,
+    test_check_without_change_log, test_check_over_https, test_about_window,
+    test_silent_with_update, test_download_starts_a_program_only_when_signed,
+    test_scaled_to_the_display_dpi, test_clicks_queued_during_a_check,
+    test_wheel_over_main_window_while_about_is_open,
+    test_keys_after_about_closes]}
+
+
+class WineDesk:
+    """The shared scenarios' view of the Wine session."""
+
+    def __init__(self, context):
+        self.context = context
+        self.main_title = MAIN_TITLE
+        self.windows_named = context.display.windows_named
+        self.wait_for_window = context.display.wait_for_window
+        self.frames = {}
+
+    def publish_release(self, latest, change_log):
+        publish(self.context, latest, change_log is not None,
+                log_lines=change_log)
+
+    @contextlib.contextmanager
+    def start(self, arguments, local_version=True):
+        run = Run(self.context, arguments,
+                  self.context.local_version("version.txt")
+                  if local_version else None)
+        try:
+            yield run
+        finally:
+            run.program.end()
+
+    def open_main_window(self):
+        window = self.wait_for_window(MAIN_TITLE)
+        self.frames[window] = WindowFrame(self.context.display, window,
+                                          MAIN_WIDTH, MAIN_HEIGHT)
+        return window
+
+    def click(self, window, point):
+        self.context.click(window, self.frames[window], point)
+
+    def shot(self, window, name):
+        time.sleep(0.5)  # Wine paints a new window's controls one by one
+        self.context.shot(window, name)
+
+    def press_return(self, window):
+        # Keys through XTEST, as a keyboard would: the window has the focus.
+        self.context.display.run("xdotool", "key", "Return")
 
 
 class Driver:
@@ -570,7 +591,7 @@ class Driver:
         self.stack.close()
 
     def cases(self):
-        return [case.__name__[len("test_"):] for case in CASES]
+        return scenarios.cases(scenarios.WINE, [*CASES, *scenarios.SHARED])
 
     def deadline(self, case):
         return 150
@@ -580,8 +601,10 @@ class Driver:
         shutil.rmtree(os.path.join(self.screenshots, case),
                       ignore_errors=True)
         try:
-            {function.__name__: function
-             for function in CASES}["test_" + case](self.context)
+            if case in scenarios.SHARED:
+                scenarios.SHARED[case](WineDesk(self.context))
+            else:
+                CASES[case](self.context)
         except BaseException:
             # Nothing of a failed case stays behind for the next one.
             subprocess.run(["wineserver", "-k"], check=False)
