@@ -1,5 +1,6 @@
 """The end-to-end scenarios: the one list of them, with the drivers that run
-each (as a program, scenarios.py DRIVER prints that driver's, for CMake), and those that read the same on every system written once, against a
+each (as a program, scenarios.py DRIVER prints that driver's, for CMake),
+and those that read the same on every system written once, against a
 driver's small interface (a Desk):
 
   desk.main_title                      the main window's title

@@ -278,7 +278,8 @@ def run_check(context, change_log, screenshot, publisher=None):
            client_has_colour(picture, grown, 160, 218, 20, 8, (150, 200, 130)))
     if change_log:
         expect("the change log's fill",
-               client_has_colour(picture, grown, 20, 380, 60, 40, (102, 102, 102)))
+               client_has_colour(picture, grown, 20, 380, 60, 40,
+                                 (102, 102, 102)))
     context.click(window, grown, button_at(CLOSE_BUTTON, height))
     run.expect_exit_zero()
 
@@ -304,12 +305,14 @@ def test_about_window(context):
     for opening in range(2):
         context.click(window, frame, BANNER)
         about = context.display.wait_for_window(ABOUT_TITLE)
-        about_frame = WindowFrame(context.display, about, ABOUT_WIDTH, ABOUT_HEIGHT)
+        about_frame = WindowFrame(context.display, about, ABOUT_WIDTH,
+                                  ABOUT_HEIGHT)
         about_frame.expect_centred("About window")
         time.sleep(0.5)
         picture = context.shot(about, "windows-about-window")
         expect("the About title's black fill",
-               client_has_colour(picture, about_frame, 2, 8, 30, 20, (0, 0, 0)))
+               client_has_colour(picture, about_frame, 2, 8, 30, 20,
+                                 (0, 0, 0)))
         context.click(about, about_frame, ABOUT_CLOSE_BUTTON)
         wait_until("the About window to close",
                    lambda: not context.display.windows_named(ABOUT_TITLE))
@@ -443,7 +446,8 @@ def test_wheel_over_main_window_while_about_is_open(context):
                            grown, *CHANGE_LOG)
     context.click(window, grown, BANNER)
     about = context.display.wait_for_window(ABOUT_TITLE)
-    about_frame = WindowFrame(context.display, about, ABOUT_WIDTH, ABOUT_HEIGHT)
+    about_frame = WindowFrame(context.display, about, ABOUT_WIDTH,
+                              ABOUT_HEIGHT)
     x, y = grown.point(*CHANGE_LOG_POINT)
     x, y = grown.x + x, grown.y + y
     expect("the wheel's point outside the About window",
@@ -476,7 +480,8 @@ def test_keys_after_about_closes(context):
     run, window, frame = open_main_window(context)
     context.click(window, frame, BANNER)
     about = context.display.wait_for_window(ABOUT_TITLE)
-    about_frame = WindowFrame(context.display, about, ABOUT_WIDTH, ABOUT_HEIGHT)
+    about_frame = WindowFrame(context.display, about, ABOUT_WIDTH,
+                              ABOUT_HEIGHT)
     context.click(about, about_frame, ABOUT_CLOSE_BUTTON)
     wait_until("the About window to close",
                lambda: not context.display.windows_named(ABOUT_TITLE))
