@@ -32,15 +32,16 @@ def adopt_orphans():
 
 class Program:
     """A program started in a group of its own, its output (standard output
-    and error together) in log_path."""
+    and error together) in log_path; with none, in the runner's own."""
 
     def __init__(self, arguments, log_path, **options):
         self.name = os.path.basename(arguments[0])
         self.log_path = log_path
-        self.log = open(log_path, "w+b")
-        self.process = subprocess.Popen(arguments, stdout=self.log,
-                                        stderr=subprocess.STDOUT,
-                                        start_new_session=True, **options)
+        self.log = open(log_path, "w+b") if log_path else None
+        self.process = subprocess.Popen(
+            arguments, stdout=self.log,
+            stderr=subprocess.STDOUT if log_path else None,
+            start_new_session=True, **options)
         _running.append(self)
 
     @property
@@ -51,6 +52,8 @@ class Program:
         return self.process.poll() is None
 
     def output(self):
+        if not self.log_path:
+            return "(in the runner's output above)"
         with open(self.log_path, "rb") as file:
             return file.read().decode(errors="replace")
 
@@ -61,7 +64,8 @@ class Program:
             _running.remove(self)
         _kill_group(self.pid)
         self.process.wait()
-        self.log.close()
+        if self.log:
+            self.log.close()
         end = time.monotonic() + END_SECONDS
         while _group_members(self.pid) and time.monotonic() < end:
             _kill_group(self.pid)

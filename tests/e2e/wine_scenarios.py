@@ -151,7 +151,8 @@ class Context:
                 ["wine", *arguments], stdout=output,
                 stderr=subprocess.DEVNULL,
                 env={**os.environ, **self.display.environment(),
-                     "WINEDEBUG": "-all"}).returncode
+                     "WINEDEBUG": "-all",
+                     "TMPDIR": self.session_temporary}).returncode
             output.seek(0)
             return code, output.read().decode(errors="replace")
 
@@ -586,9 +587,10 @@ class Driver:
         self.context = Context(self.program, self.source, self.screenshots,
                                display, publisher)
         self.context.secure_publisher = secure
-        # The Wine session's programs keep the temporary folder it started
-        # with, not a case's own: with a case's own, the check over HTTPS
-        # (SChannel) never reached its result.
+        # Wine meets its session's server through the temporary folder: a
+        # program with a case's own would start a session of its own, which
+        # has neither the display's windows nor the CA the prefix was just
+        # told to trust.
         self.context.session_temporary = tempfile.gettempdir()
         self.context.client_size_helper = self.client_size
 
