@@ -7,6 +7,8 @@ import ctypes
 import os
 import signal
 import subprocess
+import sys
+import tempfile
 import time
 
 import processes
@@ -19,6 +21,10 @@ DEADLINE_SECONDS = 30
 # after a pause in which the program's windows are gone.
 SEARCH_ATTEMPTS = 5
 SEARCH_PAUSE_SECONDS = 0.05
+# The window manager is the tests' desk, not the program under test: one
+# that has not taken the screen in time is reported and started again.
+WINDOW_MANAGER_SECONDS = 15
+WINDOW_MANAGER_ATTEMPTS = 2
 
 
 class Failure(AssertionError):
@@ -109,13 +115,7 @@ class VirtualDisplay:
                 env={**os.environ, "DISPLAY": self.name})
             self.helpers.append(bus)
             if self.window_manager:
-                self.helpers.append(processes.own_helper(subprocess.Popen(
-                    ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL, start_new_session=True,
-                    env={**os.environ, **self.environment()})))
-                wait_until("the window manager", lambda: "window id" in
-                           self.run("xprop", "-root",
-                                    "_NET_SUPPORTING_WM_CHECK", check=False))
+                self.helpers.append(self._start_window_manager())
         except BaseException:
             self.__exit__()
             raise
@@ -128,6 +128,31 @@ class VirtualDisplay:
 
     def environment(self):
         return {"DISPLAY": self.name, "DBUS_SESSION_BUS_ADDRESS": self.bus}
+
+    def _start_window_manager(self):
+        """openbox, once it has claimed the screen."""
+        for _ in range(WINDOW_MANAGER_ATTEMPTS):
+            with tempfile.TemporaryFile() as log:
+                manager = processes.own_helper(subprocess.Popen(
+                    ["openbox", "--sm-disable"], stdout=log,
+                    stderr=subprocess.STDOUT, start_new_session=True,
+                    env={**os.environ, **self.environment()}))
+                end = time.monotonic() + WINDOW_MANAGER_SECONDS
+                while manager.poll() is None and time.monotonic() < end:
+                    if "window id" in self.run(
+                            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                            check=False):
+                        return manager
+                    time.sleep(0.1)
+                log.seek(0)
+                print(f"openbox took no screen in {WINDOW_MANAGER_SECONDS} s"
+                      f" (exit status {manager.poll()}); its output:\n"
+                      f"{log.read().decode(errors='replace')}",
+                      file=sys.stderr)
+                if manager.poll() is None:
+                    print(processes.stacks(manager.pid), file=sys.stderr)
+                _end_group(manager)
+        raise Failure("the window manager did not start")
 
     def run(self, *arguments, check=True):
         return subprocess.run(arguments, check=check, capture_output=True,
