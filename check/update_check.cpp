@@ -29,17 +29,17 @@ int EndWithOutcome(CheckOutcome outcome) {
   return 0;
 }
 
-// The remote version file may be acted on: signed by the local key when
-// there is one, else naming a plain web address to download from.
+// The remote version file may be acted on: signed by one of the local keys
+// when there are any, else naming a plain web address to download from.
 bool RemoteVersionTrusted() {
-  PublicKeyBytes key;
-  switch (ReadPublicKey(LocalVersionInfo[3], key)) {
+  PublicKeys keys;
+  switch (ReadPublicKeys(LocalVersionInfo[3], keys)) {
     case KeyLine::kKey:
       return SignatureValid(
           RemoteVersionInfo[3],
           SignedMessage(RemoteVersionInfo[0], RemoteVersionInfo[1],
                         RemoteVersionInfo[2]),
-          key);
+          keys);
     case KeyLine::kNone:
       return IsSafeWebAddress(RemoteVersionInfo[1]);
     case KeyLine::kMalformed:
@@ -159,11 +159,11 @@ int RunUpdateCheck() {
 }
 
 bool LocalKeyUsable() {
-  PublicKeyBytes key;
-  return ReadPublicKey(LocalVersionInfo[3], key) != KeyLine::kMalformed;
+  PublicKeys keys;
+  return ReadPublicKeys(LocalVersionInfo[3], keys) != KeyLine::kMalformed;
 }
 
 bool ChecksAreSigned() {
-  PublicKeyBytes key;
-  return ReadPublicKey(LocalVersionInfo[3], key) == KeyLine::kKey;
+  PublicKeys keys;
+  return ReadPublicKeys(LocalVersionInfo[3], keys) == KeyLine::kKey;
 }

@@ -14,6 +14,7 @@ ACTION_BUTTON = (75, 243)
 CLOSE_BUTTON = (225, 243)
 BANNER = (100, 25)
 ABOUT_CLOSE_BUTTON = (230, 230)
+WEBSITE_BUTTON = (50, 230)  # in the About window
 
 # The version localversion.txt names as installed.
 INSTALLED = b"100"
