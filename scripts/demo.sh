@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The demo: builds Quorvel, starts a local publisher (python3 -m http.server on
-# 127.0.0.1) with an example remote version file and change log, lays out a
-# demo folder (the language files and a localversion.txt pointing at the
-# publisher) and opens the real window there.
+# The demo: builds Quorvel as a user gets it (optimised, without sanitizers,
+# only the program itself, in build-demo/), starts a local publisher
+# (python3 -m http.server on 127.0.0.1) with an example remote version file
+# and change log, lays out a demo folder (the language files and a
+# localversion.txt pointing at the publisher) and opens the real window
+# there.
 #
 # With a display, the window is yours to click; the demo ends when it closes.
 # Without one ($DISPLAY and $WAYLAND_DISPLAY unset) it runs under Xvfb, clicks the check button
-# itself and leaves screenshots before and after the check in build/.
+# itself and leaves screenshots before and after the check in build-demo/.
 #
 # Usage: scripts/demo.sh [Language]   (English by default; any file name of
 # language/ without .txt, e.g. French or PortugueseBrazil)
@@ -16,12 +18,12 @@ root=$PWD
 language=${1:-English}
 
 scripts/install-deps.sh
-scripts/build.sh
-
-# The program is the sanitizer build; GTK's own libraries keep some memory
-# until the end, which is not the program's leak.
-export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
-export LSAN_OPTIONS=suppressions=$root/platform/gtk/lsan-suppressions.txt:print_suppressions=0
+# A build of its own: make test's sanitizer build in build/ stays as it is.
+build=build-demo
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF \
+  >/dev/null
+cmake --build "$build" --target quorvel -j"$(nproc)"
+program=$root/$build/quorvel
 
 server_pid=""
 display_pid=""
@@ -61,7 +63,7 @@ echo "Publisher: $publisher/version.txt (log in demo/publisher.log)"
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   echo "Opening Quorvel in demo/ ($language); close its window to end the demo."
-  (cd demo && exec "$root/build/quorvel" "" "$language")
+  (cd demo && exec "$program" "" "$language")
   exit 0
 fi
 
@@ -77,7 +79,7 @@ done
 [[ -s demo/display.txt ]] || { echo "Xvfb did not start." >&2; exit 1; }
 export DISPLAY=":$(head -n1 demo/display.txt)"
 
-(cd demo && exec "$root/build/quorvel" "" "$language") &
+(cd demo && exec "$program" "" "$language") &
 program_pid=$!
 
 window=""
@@ -93,9 +95,9 @@ pixel() { convert "$1" -alpha off -crop "1x1+$2+$3" -depth 8 rgb:- | od -An -tu1
 # The controls are created right after the window opens: wait until the
 # banner and, on it, the last of them (the "?" button) are drawn.
 for _ in $(seq 100); do
-  import -window "$window" build/demo-before.png
-  [[ "$(pixel build/demo-before.png 100 25)" == "$(pixel resources/banner.png 100 25)" &&
-     "$(pixel build/demo-before.png 292 7)" != "$(pixel resources/banner.png 292 7)" ]] && break
+  import -window "$window" "$build/demo-before.png"
+  [[ "$(pixel "$build/demo-before.png" 100 25)" == "$(pixel resources/banner.png 100 25)" &&
+     "$(pixel "$build/demo-before.png" 292 7)" != "$(pixel resources/banner.png 292 7)" ]] && break
   sleep 0.2
 done
 xdotool mousemove --window "$window" 75 243 click 1  # the check button
@@ -104,7 +106,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 sleep 1
-import -window "$window" build/demo-after.png
+import -window "$window" "$build/demo-after.png"
 xdotool mousemove --window "$window" 225 468 click 1  # Close
 for _ in $(seq 100); do
   kill -0 "$program_pid" 2>/dev/null || break
@@ -112,5 +114,5 @@ for _ in $(seq 100); do
 done
 
 echo "Screenshots of the window:"
-echo "  before the check: $root/build/demo-before.png"
-echo "  after the check:  $root/build/demo-after.png (inner height $(identify -format %h build/demo-after.png), 486 with a change log)"
+echo "  before the check: $root/$build/demo-before.png"
+echo "  after the check:  $root/$build/demo-after.png (inner height $(identify -format %h "$build/demo-after.png"), 486 with a change log)"

@@ -1,8 +1,8 @@
 # Sourced by the scripts that run quorvel.exe under Wine: the project's own
-# Wine prefix in build-win-deps/ (or QUORVEL_WINEPREFIX, for a checkout that
-# shares build-win-deps/ with another), made on first use. The caller starts Wine's
-# session (wineserver -p; wineboot) once it has a display.
-export WINEPREFIX=${QUORVEL_WINEPREFIX:-$PWD/build-win-deps/wineprefix}
+# Wine prefix in build-win-deps/ (or the one WINEPREFIX names), made on first
+# use. The caller starts Wine's session (wineserver -p; wineboot) once it has
+# a display.
+export WINEPREFIX=${WINEPREFIX:-$PWD/build-win-deps/wineprefix}
 export WINEDEBUG=-all
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   # Without .NET and HTML engines: nothing here needs them, and Wine would

@@ -2,6 +2,7 @@
 // event queue that WaitForEvent drains.
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <map>
@@ -129,6 +130,19 @@ void StartGdkWithoutOpenGl() {
   if (!userSet) g_unsetenv(kSwitch);
 }
 
+// Whether libdbus finds a session bus without starting one: an address in
+// the environment, or the user's bus socket in the runtime folder.
+bool SessionBusFound() {
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return true;
+  const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr) return false;
+  gchar* socket = g_build_filename(runtime, "bus", nullptr);
+  struct stat status {};
+  const bool found = stat(socket, &status) == 0 && S_ISSOCK(status.st_mode);
+  g_free(socket);
+  return found;
+}
+
 }  // namespace
 
 void StartToolkit() {
@@ -138,8 +152,13 @@ void StartToolkit() {
   StartGdkWithoutOpenGl();
   // Pango reads the font configuration (fontconfig's files and caches) on a
   // thread of its own once its font map exists: made first, it does that
-  // while GTK opens the display, instead of holding up the first font.
-  pango_cairo_font_map_get_default();
+  // while GTK opens the display, instead of holding up the first font. Not
+  // so without a session bus: GTK's accessibility bridge then has libdbus
+  // start one by forking the program, and a child forked beside a running
+  // thread can hang before it executes anything (in an allocator's lock
+  // that thread held).
+  const bool earlyFonts = SessionBusFound();
+  if (earlyFonts) pango_cairo_font_map_get_default();
   // Without a display the program still runs (a silent check needs no
   // window); a window it asks for is reported as impossible instead.
   gHaveDisplay = gtk_init_check(nullptr, nullptr);

@@ -2,7 +2,7 @@
 # The Windows program under Wine: cross-build quorvel.exe and the unit tests,
 # run the data, check and Win32 tests as .exe files, then the end-to-end
 # scenarios of the release folder's quorvel.exe under Xvfb; screenshots go to
-# build/windows-e2e/.
+# build/windows-e2e/CASE/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/build-windows.sh >/dev/null
@@ -21,7 +21,7 @@ wineboot >/dev/null 2>&1
 # The TLS servers of the connection tests run on the Linux side (Wine shares
 # the loopback network); their CA becomes a root of the prefix.
 tls_folder=$(mktemp -d)
-python3 tests/windows/tls_fixtures.py "$tls_folder" &
+python3 tests/e2e/tls_fixtures.py "$tls_folder" &
 tls_servers=$!
 trap 'kill "$xvfb" "$tls_servers" 2>/dev/null || true; rm -rf "$tls_folder"
       wineserver -k 2>/dev/null || true' EXIT
@@ -49,7 +49,7 @@ unset DISPLAY
 scripts/dist.sh windows >/dev/null
 main_title=$(sed -n 's/^#define QUORVEL_MAIN_WINDOW_TITLE "\(.*\)"$/\1/p' \
   build-win/resources/program_version.h)
-python3 tests/windows/test_windows_program.py build/dist/windows/quorvel.exe \
-  build/dist/windows build/windows-e2e build-win/tests/windows/trust_test_ca.exe \
-  build-win/tests/windows/client_size.exe "$main_title"
+python3 tests/e2e/run.py wine build/dist/windows/quorvel.exe build/dist/windows \
+  build/windows-e2e "$main_title" build-win/tests/windows/trust_test_ca.exe \
+  build-win/tests/windows/client_size.exe
 echo "quorvel.exe as shipped: $(stat -c %s build/dist/windows/quorvel.exe) bytes"

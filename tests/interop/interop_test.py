@@ -23,7 +23,7 @@ import urllib.parse
 PROGRAM = SOURCE = RUN = None
 SERVERS = None
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "windows"))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import tls_fixtures  # noqa: E402  (the test CA, made with the openssl CLI)
 from headless_run import run_headless  # noqa: E402

@@ -1,17 +1,17 @@
-"""A virtual desktop for driving the real GTK program: an Xvfb display, a
-local publisher on 127.0.0.1, and the few X requests the tests need (find a
-window, read its place and size, click, screenshot, ask a window to close)."""
+"""A virtual desktop for driving the real program: an Xvfb display (with a
+window manager where asked) and a session bus of its own, and the few X
+requests the tests need (find a window, read its place and size, click,
+screenshot, ask a window to close)."""
 
-import base64
 import ctypes
-import functools
-import http.server
 import os
-import shutil
+import signal
 import subprocess
+import sys
 import tempfile
-import threading
 import time
+
+import processes
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
@@ -21,9 +21,13 @@ DEADLINE_SECONDS = 30
 # after a pause in which the program's windows are gone.
 SEARCH_ATTEMPTS = 5
 SEARCH_PAUSE_SECONDS = 0.05
+# The window manager is the tests' desk, not the program under test: one
+# that has not taken the screen in time is reported and started again.
+WINDOW_MANAGER_SECONDS = 15
+WINDOW_MANAGER_ATTEMPTS = 2
 
 
-class Failure(Exception):
+class Failure(AssertionError):
     pass
 
 
@@ -45,8 +49,46 @@ def wait_until(what, probe, seconds=DEADLINE_SECONDS):
         if value:
             return value
         if time.monotonic() > end:
+            processes.report_running()
             raise Failure("timed out waiting for " + what)
         time.sleep(0.1)
+
+
+def _announced(arguments, what, **options):
+    """Starts a server in a group of its own that writes its address as a
+    line to a file descriptor given on its command line ({fd}); returns the
+    process and that line."""
+    read_end, write_end = os.pipe()
+    process = processes.own_helper(subprocess.Popen(
+        [argument.format(fd=write_end) for argument in arguments],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL, start_new_session=True, **options))
+    os.close(write_end)
+    with os.fdopen(read_end) as announcement:
+        line = announcement.readline().strip()
+    if not line:
+        _end_group(process)
+        raise Failure(what + " did not start")
+    return process, line
+
+
+def _end_group(process):
+    """Ends a helper and whatever it started (a bus's activated services)."""
+    for stop in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, stop)
+        except ProcessLookupError:
+            break
+        try:
+            process.wait(timeout=5)
+            break
+        except subprocess.TimeoutExpired:
+            continue
+    try:
+        os.killpg(process.pid, signal.SIGKILL)  # the services it started
+    except ProcessLookupError:
+        pass
+    process.wait()
 
 
 class VirtualDisplay:
@@ -56,39 +98,61 @@ class VirtualDisplay:
         keyboard focus as a desktop has them."""
         self.window_manager = window_manager
         self.size = size
-        self.manager = None
+        self.helpers = []
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-             "-screen", "0", "{}x{}x24".format(*self.size)],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as announcement:
-            number = announcement.readline().strip()
-        if not number:
-            self.server.kill()
-            raise Failure("Xvfb did not start")
-        self.name = ":" + number
-        if self.window_manager:
-            self.manager = subprocess.Popen(
-                ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL,
-                env={**os.environ, **self.environment()})
-            wait_until("the window manager", lambda: "window id" in self.run(
-                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
+        try:
+            server, number = _announced(
+                ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-screen",
+                 "0", "{}x{}x24".format(*self.size)], "Xvfb")
+            self.helpers.append(server)
+            self.name = ":" + number
+            # A session bus of the display's own: nothing started here
+            # autolaunches one, nor finds another test's.
+            bus, self.bus = _announced(
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                 "--print-address={fd}"], "the session bus",
+                env={**os.environ, "DISPLAY": self.name})
+            self.helpers.append(bus)
+            if self.window_manager:
+                self.helpers.append(self._start_window_manager())
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
     def __exit__(self, *_):
-        for process in (self.manager, self.server):
-            if process:
-                process.terminate()
-                process.wait()
+        for process in reversed(self.helpers):
+            _end_group(process)
+        self.helpers = []
 
     def environment(self):
-        return {"DISPLAY": self.name}
+        return {"DISPLAY": self.name, "DBUS_SESSION_BUS_ADDRESS": self.bus}
+
+    def _start_window_manager(self):
+        """openbox, once it has claimed the screen."""
+        for _ in range(WINDOW_MANAGER_ATTEMPTS):
+            with tempfile.TemporaryFile() as log:
+                manager = processes.own_helper(subprocess.Popen(
+                    ["openbox", "--sm-disable"], stdout=log,
+                    stderr=subprocess.STDOUT, start_new_session=True,
+                    env={**os.environ, **self.environment()}))
+                end = time.monotonic() + WINDOW_MANAGER_SECONDS
+                while manager.poll() is None and time.monotonic() < end:
+                    if "window id" in self.run(
+                            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                            check=False):
+                        return manager
+                    time.sleep(0.1)
+                log.seek(0)
+                print(f"openbox took no screen in {WINDOW_MANAGER_SECONDS} s"
+                      f" (exit status {manager.poll()}); its output:\n"
+                      f"{log.read().decode(errors='replace')}",
+                      file=sys.stderr)
+                if manager.poll() is None:
+                    print(processes.stacks(manager.pid), file=sys.stderr)
+                _end_group(manager)
+        raise Failure("the window manager did not start")
 
     def run(self, *arguments, check=True):
         return subprocess.run(arguments, check=check, capture_output=True,
@@ -133,6 +197,12 @@ class VirtualDisplay:
         if "=" not in extents:
             return (0, 0, 0, 0)
         return tuple(int(part) for part in extents.split("=")[1].split(","))
+
+    def topmost(self):
+        """The window the window manager has stacked above all others."""
+        listed = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        windows = listed.partition("#")[2].replace(",", " ").split()
+        return int(windows[-1], 16) if windows else None
 
     def states(self, window):
         return self.property(window, "_NET_WM_STATE")
@@ -325,10 +395,10 @@ class _XConnection:
             line = rgb[3 * width * y:3 * width * (y + 1)]
             line[0::3], line[1::3], line[2::3] = row[2::4], row[1::4], row[0::4]
             rgb[3 * width * y:3 * width * (y + 1)] = line
-        return Frame(width, height, bytes(rgb))
+        return Image(width, height, bytes(rgb))
 
 
-class Frame:
+class Image:
     """An RGB picture held in memory."""
 
     def __init__(self, width, height, rgb):
@@ -339,7 +409,7 @@ class Frame:
         return tuple(self.rgb[at:at + 3])
 
 
-class Picture(Frame):
+class Picture(Image):
     """An RGB picture read through ImageMagick."""
 
     def __init__(self, path):
@@ -353,91 +423,9 @@ class Picture(Frame):
                                         capture_output=True).stdout)
 
 
-class Publisher:
-    """Serves a folder of files over HTTP on 127.0.0.1, on a free port; over
-    HTTPS as localhost when given a server's ssl.SSLContext."""
-
-    def __init__(self, tls=None):
-        self.folder = tempfile.mkdtemp(prefix="quorvel-publisher-")
-        handler = functools.partial(_QuietHandler, directory=self.folder)
-        if tls is None:
-            self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                                          handler)
-            self.origin = "http://127.0.0.1"
-        else:
-            self.server = _TlsServer(("127.0.0.1", 0), handler, tls)
-            self.origin = "https://localhost"
-        self.thread = threading.Thread(target=self.server.serve_forever,
-                                       daemon=True)
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *_):
-        self.server.shutdown()
-        self.server.server_close()
-        shutil.rmtree(self.folder)
-
-    def url(self, name):
-        return f"{self.origin}:{self.server.server_address[1]}/{name}"
-
-    def publish(self, name, lines):
-        with open(os.path.join(self.folder, name), "wb") as file:
-            file.write(b"".join(line + b"\n" for line in lines))
-
-
-class _TlsServer(http.server.ThreadingHTTPServer):
-    """Each connection's handshake runs in its own thread, and the answer
-    ends with close_notify, as a proper HTTPS server ends it."""
-
-    def __init__(self, address, handler, tls):
-        super().__init__(address, handler)
-        self.tls = tls
-
-    def finish_request(self, request, client_address):
-        request.settimeout(DEADLINE_SECONDS)
-        try:
-            request = self.tls.wrap_socket(request, server_side=True)
-        except (OSError, ValueError):
-            return  # refused by the client: its own test says so
-        super().finish_request(request, client_address)
-        try:
-            request.unwrap().close()
-        except (OSError, ValueError):
-            request.close()  # the client went first
-
-
-class SigningKey:
-    """An Ed25519 key for signed version files, made with the openssl
-    command: the key line for localversion.txt and signature lines."""
-
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="quorvel-signing-")
-        self.key = os.path.join(self.folder, "key.pem")
-        subprocess.run(["openssl", "genpkey", "-algorithm", "ed25519",
-                        "-out", self.key], check=True,
-                       capture_output=True)
-        public = subprocess.run(["openssl", "pkey", "-in", self.key,
-                                 "-pubout", "-outform", "DER"], check=True,
-                                capture_output=True).stdout
-        # The DER of an Ed25519 public key ends with its 32 raw bytes.
-        self.key_line = b"ed25519:" + base64.b64encode(public[-32:])
-
-    def signature_line(self, line0, line1, line2):
-        message = os.path.join(self.folder, "message")
-        with open(message, "wb") as file:
-            file.write(b"\n".join([b"quorvel-version-file-1", line0, line1,
-                                   line2]))
-        signature = subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin",
-                                    "-inkey", self.key, "-in", message],
-                                   check=True, capture_output=True).stdout
-        return b"ed25519:" + base64.b64encode(signature)
-
-    def close(self):
-        shutil.rmtree(self.folder)
-
-
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *_):
-        pass
+def has_colour(picture, x0, y0, width, height, colour, origin=(0, 0)):
+    """Whether colour shows anywhere in the rectangle x0, y0, width x height,
+    counted from origin (where a window's client area starts in the
+    picture)."""
+    return any(picture.pixel(origin[0] + x, origin[1] + y) == colour
+               for y in range(y0, y0 + height) for x in range(x0, x0 + width))

@@ -1,45 +1,30 @@
-"""End-to-end tests of the real GTK program under a virtual display.
-
-Usage: test_gtk_program.py CASE PROGRAM SOURCE_DIR SCREENSHOT_DIR MAIN_TITLE
-(MAIN_TITLE: the main window's title as the build made it)
+"""The GTK driver: the scenarios run against the real GTK program under a
+virtual display.
 
 Each case starts the program in a folder of its own against a local
-publisher, drives it with clicks at the positions of the layout tables, and
-checks the windows by their geometry and by pixels of screenshots, which are
-kept in SCREENSHOT_DIR.
+publisher, on a display and session bus of the case's own, drives it with
+clicks at the positions of the layout tables, and checks the windows by
+their geometry and by pixels of screenshots, which are kept in
+SCREENSHOT_DIR/CASE/.
 """
 
 import contextlib
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
-from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Picture, Publisher,
-                     SigningKey, VirtualDisplay, expect, expect_equal,
-                     wait_until)
-
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "windows"))
-from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
-                          server_context)
+import processes
+import scenarios
+from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Picture, VirtualDisplay,
+                     expect, expect_equal, has_colour, wait_until)
+from layout import (ABOUT_CLOSE_BUTTON, ABOUT_TITLE, ACTION_BUTTON, BANNER,
+                    CLOSE_BUTTON, INSTALLED, button_at)
+from publisher import Publisher, SigningKey
+from tls_fixtures import make_authority, make_leaf, server_context
 
 MAIN_TITLE = None  # the build's, from the command line
-ABOUT_TITLE = "INFORMATION"
-INSTALLED = b"100"
-
-# Client points inside controls of the layout tables.
-ACTION_BUTTON = (75, 243)
-CLOSE_BUTTON = (225, 243)
-BANNER = (100, 25)
-ABOUT_CLOSE_BUTTON = (230, 230)
-
-
-def button_at(button, y):
-    """A button's point after the result view moved it to y."""
-    return (button[0], y + 12)
-
 
 def expect_centred(display, window, width, height):
     """The window's client size, and the whole window, frame included,
@@ -61,7 +46,8 @@ def expect_top(display, window, width, height):
 
 
 class Checker:
-    """The program, run in a folder of its own."""
+    """The program, run in a folder of its own that also holds its
+    temporary, settings and cache folders, in a process group of its own."""
 
     def __init__(self, display, context, arguments, local_version=True,
                  environment=None):
@@ -82,8 +68,13 @@ class Checker:
         os.chmod(browser, 0o755)
         suppressions = os.path.join(context.source, "platform", "gtk",
                                     "lsan-suppressions.txt")
+        own = {}
+        for name in ("TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
+                     "XDG_CACHE_HOME", "XDG_DATA_HOME"):
+            own[name] = os.path.join(self.folder, name.lower())
+            os.mkdir(own[name], 0o700)
         environment = {
-            **os.environ, **display.environment(),
+            **os.environ, **display.environment(), **own,
             "ASAN_OPTIONS": "detect_leaks=1:fast_unwind_on_malloc=0",
             "LSAN_OPTIONS": f"suppressions={suppressions}:"
                             "print_suppressions=0",
@@ -92,21 +83,21 @@ class Checker:
             **context.trust,
             **(environment or {}),
         }
-        self.log = open(os.path.join(self.folder, "output.txt"), "w+")
-        self.process = subprocess.Popen([context.program, *arguments],
-                                        cwd=self.folder, env=environment,
-                                        stdout=self.log,
-                                        stderr=subprocess.STDOUT)
+        if not context.accessible:
+            environment["NO_AT_BRIDGE"] = "1"
+        self.program = processes.Program(
+            [context.program, *arguments],
+            os.path.join(self.folder, "output.txt"), cwd=self.folder,
+            env=environment)
+        self.process = self.program.process
 
     def running(self):
-        return self.process.poll() is None
+        return self.program.running()
 
     def expect_exit_zero(self):
         wait_until("the program to end", lambda: not self.running())
-        self.log.seek(0)
-        output = self.log.read()
-        expect(f"exit code 0, got {self.process.returncode}:\n{output}",
-               self.process.returncode == 0)
+        expect(f"exit code 0, got {self.process.returncode}:\n"
+               f"{self.program.output()}", self.process.returncode == 0)
 
     def opened_texts(self):
         if not os.path.exists(self.opened):
@@ -115,20 +106,21 @@ class Checker:
             return file.read().splitlines()
 
     def close(self):
-        if self.running():
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.folder)
+        try:
+            self.program.end()
+        finally:
+            shutil.rmtree(self.folder)
 
 
 class Context:
-    def __init__(self, program, source, screenshots, publisher, trust):
+    def __init__(self, program, source, screenshots, publisher, trust,
+                 accessible=False):
         self.program = program
         self.source = source
-        self.screenshots = screenshots
+        self.screenshots = screenshots  # the case's own folder
         self.publisher = publisher
         self.trust = trust  # the environment that trusts the test CA
+        self.accessible = accessible  # whether GTK's bridge is to run
         self.key_line = b""  # localversion.txt's key line, with its LF
 
     def shot(self, display, window, name, ready=lambda picture: True):
@@ -201,11 +193,6 @@ def open_main_window(display, context, screenshot="main-window-opening"):
                            "main-window")
     return window, context.shot(display, window, screenshot,
                                 help_button_drawn(banner))
-
-
-def has_colour(picture, x0, y0, width, height, colour):
-    return any(picture.pixel(x, y) == colour
-               for y in range(y0, y0 + height) for x in range(x0, x0 + width))
 
 
 def test_main_window(display, context):
@@ -281,12 +268,12 @@ def test_check_with_change_log(display, context):
                                                "result-with-change-log")
         expect_equal("ChangeLogText fill", picture.pixel(270, 420),
                      (102, 102, 102))
-        display.click(window, *button_at(ACTION_BUTTON, 456))
+        display.click(window, *button_at(ACTION_BUTTON, 486))
         wait_until("the download address to be opened",
                    lambda: checker.opened_texts() ==
                    [context.publisher.url("release-1.01.html")])
         expect("the window stays open", checker.running())
-        display.click(window, *button_at(CLOSE_BUTTON, 456))
+        display.click(window, *button_at(CLOSE_BUTTON, 486))
         checker.expect_exit_zero()
     finally:
         checker.close()
@@ -302,7 +289,7 @@ def test_check_without_change_log(display, context):
                                                "result-without-change-log")
         expect("no change log is shown",
                not has_colour(picture, 0, 238, 300, 41, (102, 102, 102)))
-        display.click(window, *button_at(CLOSE_BUTTON, 249))
+        display.click(window, *button_at(CLOSE_BUTTON, 279))
         checker.expect_exit_zero()
     finally:
         checker.close()
@@ -318,7 +305,7 @@ def test_check_over_https(display, context):
                                                "result-over-https")
         expect_equal("ChangeLogText fill", picture.pixel(270, 420),
                      (102, 102, 102))
-        display.click(window, *button_at(CLOSE_BUTTON, 456))
+        display.click(window, *button_at(CLOSE_BUTTON, 486))
         checker.expect_exit_zero()
     finally:
         checker.close()
@@ -347,10 +334,10 @@ def test_download_starts_a_program_only_when_signed(display, context):
                 display.click(window, *ACTION_BUTTON)
                 if signed:
                     display.wait_for_size(window, 300, 279)
-                    display.click(window, *button_at(ACTION_BUTTON, 249))
+                    display.click(window, *button_at(ACTION_BUTTON, 279))
                     wait_until("the signed program to run",
                                lambda: os.path.exists(marker))
-                    display.click(window, *button_at(CLOSE_BUTTON, 249))
+                    display.click(window, *button_at(CLOSE_BUTTON, 279))
                 else:
                     time.sleep(3)  # the check's pauses, then its failure
                     display.click(window, *CLOSE_BUTTON)
@@ -374,8 +361,11 @@ def about_background_drawn(picture):
 
 def about_close_button_drawn(picture):
     """Whether a screenshot shows the window painted and the caption of its
-    last control."""
-    return min(picture.pixel(150, 230)) > 200 and any(
+    last control. The face colour above the title counts too: where the
+    About window has been mapped but not yet painted, the screen still shows
+    the main window under it, whose buttons lie at the same place."""
+    return about_background_drawn(picture) and min(
+        picture.pixel(150, 230)) > 200 and any(
         max(picture.pixel(x, y)) < 100
         for y in range(218, 242) for x in range(190, 270))
 
@@ -392,6 +382,10 @@ def test_about_window(display, context):
         about = watch_opening(display, context, ABOUT_TITLE, (280, 246),
                               about_background_drawn,
                               about_close_button_drawn, "about-window")
+        # A screenshot of a window shows what covers it: the main window
+        # gives up its place above the others as the About window takes it.
+        wait_until("the About window above the main window",
+                   lambda: display.topmost() == about)
         picture = context.shot(display, about, "about-window",
                                about_close_button_drawn)
         expect_centred(display, about, 280, 246)
@@ -420,35 +414,6 @@ def test_about_window(display, context):
         expect("the main window above the others again",
                "_NET_WM_STATE_ABOVE" in display.states(main))
         display.click(main, *CLOSE_BUTTON)
-        checker.expect_exit_zero()
-    finally:
-        checker.close()
-
-
-def test_silent_without_update(display, context):
-    """Silent mode with the installed version up to date shows nothing."""
-    context.publish_release(INSTALLED, None)
-    checker = Checker(display, context, ["1"])
-    try:
-        seen = False
-        while checker.running():
-            seen = seen or bool(display.windows_named(MAIN_TITLE))
-            time.sleep(0.05)
-        expect("no window is shown", not seen)
-        checker.expect_exit_zero()
-    finally:
-        checker.close()
-
-
-def test_startup_message_box(display, context):
-    """Without localversion.txt a message box titled with language line 0
-    says line 1; OK ends the program."""
-    checker = Checker(display, context, ["", "English"], local_version=False)
-    try:
-        box = display.wait_for_window("Error")
-        context.shot(display, box, "startup-message-box",
-                     lambda picture: picture.width > 1)
-        display.press_key(box, "Return")
         checker.expect_exit_zero()
     finally:
         checker.close()
@@ -496,12 +461,13 @@ def test_crisp_at_scale_two(display, context):
         checker.close()
 
 
-def english(line):
-    """Line n of the shipped English language file."""
-    path = os.path.join(sys.argv[3], "language", "English.txt")
+def english_lines(source):
+    """The shipped English language file's lines, by number ("" past its
+    end)."""
+    path = os.path.join(source, "language", "English.txt")
     with open(path, "rb") as file:
         lines = file.read().decode("utf-8").splitlines()
-    return lines[line] if line < len(lines) else ""
+    return lambda line: lines[line] if line < len(lines) else ""
 
 
 def expect_rows(what, actual, expected):
@@ -532,6 +498,7 @@ def test_accessibility(display, context):
     ring, and Enter presses it."""
     import accessible_tree  # pyatspi, for this case only
 
+    english = english_lines(context.source)
     change_log = [b"Version 1.01", b"- Faster checks"]
     context.publish_release(b"101", change_log)
     checker = Checker(display, context, ["", "English"])
@@ -602,22 +569,6 @@ def test_accessibility(display, context):
         checker.close()
 
 
-def test_clicks_during_a_check(display, context):
-    """A click on the Close button while the check runs, when the button is
-    disabled, is handled once the check has ended and enabled it: the
-    program ends."""
-    context.publish_release(INSTALLED, None)  # no update
-    checker = Checker(display, context, ["", "English"])
-    try:
-        window, _ = open_main_window(display, context)
-        display.click(window, *ACTION_BUTTON)
-        time.sleep(0.5)
-        display.click(window, *CLOSE_BUTTON)
-        checker.expect_exit_zero()
-    finally:
-        checker.close()
-
-
 def test_about_window_holds_the_input(display, context):
     """While the About window is open the mouse wheel over the main window's
     change log scrolls nothing; once it has closed the wheel scrolls, and
@@ -664,10 +615,33 @@ def test_about_window_holds_the_input(display, context):
         wait_until("Space to press the download button",
                    lambda: checker.opened_texts() ==
                    [context.publisher.url("release-1.01.html")])
-        display.click(window, *button_at(CLOSE_BUTTON, 456))
+        display.click(window, *button_at(CLOSE_BUTTON, 486))
         checker.expect_exit_zero()
     finally:
         checker.close()
+
+
+def test_result_in_every_language(display, context):
+    """For each language file the program checks against a publisher that
+    offers a newer version with a change log; the window must reach its
+    result view, kept as result-LANGUAGE.png for a reader of that language
+    to look over."""
+    context.publish_release(b"101", [b"Version 1.01", b"- Faster checks",
+                                     b"- Clearer texts"])
+    folder = os.path.join(context.source, "language")
+    for language in sorted(name[:-len(".txt")] for name in os.listdir(folder)
+                           if name.endswith(".txt")):
+        checker = Checker(display, context, ["", language])
+        try:
+            window, _ = check_to_result_view(display, context, 486,
+                                             "result-" + language)
+            display.click(window, *button_at(CLOSE_BUTTON, 486))
+            checker.expect_exit_zero()
+        except Exception as failure:
+            failure.add_note("in " + language)
+            raise
+        finally:
+            checker.close()
 
 
 CASES = {name[len("test_"):]: case for name, case in globals().items()
@@ -679,34 +653,115 @@ UNDER_WINDOW_MANAGER = {"main_window", "about_window",
                         "about_window_holds_the_input"}
 # Cases on a screen that takes the window at twice its size.
 SCREEN_SIZE = {"crisp_at_scale_two": (2 * SCREEN_WIDTH, 2 * SCREEN_HEIGHT)}
-
-
 # Cases whose publisher serves HTTPS, with a test CA made for the run.
 OVER_HTTPS = {"check_over_https"}
+# The one case with GTK's accessibility bridge on; the others run without,
+# so that nothing looks for an accessibility bus.
+ACCESSIBLE = {"accessibility"}
 
 
-def main():
-    global MAIN_TITLE
-    case, program, source, screenshots, MAIN_TITLE = sys.argv[1:6]
-    with contextlib.ExitStack() as stack:
-        tls, trust = None, {}
-        if case in OVER_HTTPS:
-            folder = stack.enter_context(
-                tempfile.TemporaryDirectory(prefix="quorvel-e2e-tls-"))
-            authority = make_authority(folder, "e2e")
-            leaf = make_leaf(folder, "localhost", authority,
-                             ["DNS:localhost"])
-            tls = server_context(leaf)
-            trust = {"SSL_CERT_FILE": authority[0], "SSL_CERT_DIR": folder}
-        display = stack.enter_context(
-            VirtualDisplay(case in UNDER_WINDOW_MANAGER,
-                           SCREEN_SIZE.get(case, (SCREEN_WIDTH,
-                                                  SCREEN_HEIGHT))))
-        publisher = stack.enter_context(Publisher(tls=tls))
-        CASES[case](display,
-                    Context(program, source, screenshots, publisher, trust))
-    print(f"{case}: passed; screenshots in {screenshots}")
+class GtkDesk:
+    """The shared scenarios' view of a GTK case."""
+
+    def __init__(self, display, context):
+        self.display, self.context = display, context
+        self.main_title = MAIN_TITLE
+        self.publish_release = context.publish_release
+        self.windows_named = display.windows_named
+        self.wait_for_window = display.wait_for_window
+
+    @contextlib.contextmanager
+    def start(self, arguments, local_version=True):
+        checker = Checker(self.display, self.context, arguments,
+                          local_version=local_version)
+        try:
+            yield checker
+        finally:
+            checker.close()
+
+    def open_main_window(self):
+        return open_main_window(self.display, self.context)[0]
+
+    def click(self, window, point):
+        self.display.click(window, *point)
+
+    def shot(self, window, name):
+        self.context.shot(self.display, window, name,
+                          lambda picture: picture.width > 1)
+
+    def press_return(self, window):
+        self.display.press_key(window, "Return")
 
 
-if __name__ == "__main__":
-    main()
+class Driver:
+    """Runs each case on a display, a session bus and a publisher of its
+    own."""
+
+    def __init__(self, program, source, screenshots, main_title):
+        global MAIN_TITLE
+        MAIN_TITLE = main_title
+        self.program = os.path.abspath(program)
+        self.source = os.path.abspath(source)
+        self.screenshots = screenshots
+
+    def __enter__(self):
+        processes.adopt_orphans()
+        return self
+
+    def __exit__(self, *_):
+        pass
+
+    def cases(self):
+        return scenarios.cases(scenarios.GTK,
+                               [*CASES, *scenarios.SHARED])
+
+    def deadline(self, case):
+        """Seconds the case may take: the program opens and checks once per
+        language in one of them."""
+        return 540 if case == "result_in_every_language" else 150
+
+    def summarise(self):
+        print("screenshots in", self.screenshots)
+
+    def run(self, case):
+        with contextlib.ExitStack() as stack:
+            tls, trust = None, {}
+            if case in OVER_HTTPS:
+                folder = tempfile.mkdtemp(prefix="tls-")
+                authority = make_authority(folder, "e2e")
+                leaf = make_leaf(folder, "localhost", authority,
+                                 ["DNS:localhost"])
+                tls = server_context(leaf)
+                trust = {"SSL_CERT_FILE": authority[0],
+                         "SSL_CERT_DIR": folder}
+            display = stack.enter_context(
+                VirtualDisplay(case in UNDER_WINDOW_MANAGER,
+                               SCREEN_SIZE.get(case, (SCREEN_WIDTH,
+                                                      SCREEN_HEIGHT))))
+            if case in ACCESSIBLE:
+                # pyatspi finds the accessibility bus through the display
+                # and the session bus of this process's environment.
+                stack.enter_context(_environment(display.environment()))
+            publisher = stack.enter_context(Publisher(tls=tls))
+            screenshots = os.path.join(self.screenshots, case)
+            shutil.rmtree(screenshots, ignore_errors=True)
+            context = Context(self.program, self.source, screenshots,
+                              publisher, trust, case in ACCESSIBLE)
+            if case in scenarios.SHARED:
+                scenarios.SHARED[case](GtkDesk(display, context))
+            else:
+                CASES[case](display, context)
+
+@contextlib.contextmanager
+def _environment(values):
+    """This process's environment with values set, put back afterwards."""
+    before = {name: os.environ.get(name) for name in values}
+    os.environ.update(values)
+    try:
+        yield
+    finally:
+        for name, value in before.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value

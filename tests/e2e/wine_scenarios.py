@@ -1,45 +1,35 @@
-"""End-to-end tests of quorvel.exe under Wine and a virtual display.
-
-Usage: test_windows_program.py PROGRAM SOURCE_DIR SCREENSHOT_DIR TRUST_TEST_CA
-                               CLIENT_SIZE MAIN_TITLE
+"""The Wine driver: the scenarios run against quorvel.exe under Wine and a
+virtual display.
 
 Runs the Windows program as a publisher ships it (a folder with the program,
 language\\ and localversion.txt) against a local publisher on 127.0.0.1, and
-one check against an HTTPS publisher whose test CA TRUST_TEST_CA (the test
-helper trust_test_ca.exe) has made a root of the Wine prefix,
-clicks at the positions of the layout tables, checks the windows by their
-place and size (the real client size through the helper CLIENT_SIZE,
-client_size.exe) and by pixels of screenshots, and prints the start-up time
-and peak memory it measured. MAIN_TITLE is the main window's title as the
-build made it. The Wine prefix comes from WINEPREFIX.
+one check against an HTTPS publisher whose test CA the test helper
+trust_test_ca.exe has made a root of the Wine prefix; clicks at the
+positions of the layout tables, checks the windows by their place and size
+(the real client size through the helper client_size.exe) and by pixels of
+screenshots, and prints the start-up time and peak memory it measured. The
+Wine prefix comes from WINEPREFIX; one Wine session serves every case.
 """
 
 import contextlib
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e_gtk"))
-from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure,  # noqa: E402
-                     Publisher, SigningKey, VirtualDisplay, expect,
-                     expect_equal, wait_until)
-from tls_fixtures import (make_authority, make_leaf,  # noqa: E402
-                          server_context)
+import processes
+import scenarios
+from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, Failure, VirtualDisplay,
+                     expect, expect_equal, has_colour, wait_until)
+from layout import (ABOUT_CLOSE_BUTTON, ABOUT_HEIGHT, ABOUT_TITLE,
+                    ABOUT_WIDTH, ACTION_BUTTON, BANNER, CLOSE_BUTTON,
+                    MAIN_HEIGHT, MAIN_WIDTH, WEBSITE_BUTTON, button_at)
+from publisher import Publisher, SigningKey
+from tls_fixtures import make_authority, make_leaf, server_context
 
 MAIN_TITLE = None  # the build's, from the command line
-ABOUT_TITLE = "INFORMATION"
-MAIN_WIDTH, MAIN_HEIGHT = 300, 261
-ABOUT_WIDTH, ABOUT_HEIGHT = 280, 246
 
-# Client points inside controls of the layout tables.
-ACTION_BUTTON = (75, 243)
-CLOSE_BUTTON = (225, 243)
-BANNER = (100, 25)
-ABOUT_CLOSE_BUTTON = (230, 230)
-WEBSITE_BUTTON = (50, 230)
 # Inside both buttons' places while a check runs (y 231 to 256) and in the
 # result view without a change log (y 249 to 274).
 QUEUED_CLICK_Y = 252
@@ -52,7 +42,7 @@ CHANGE_LOG_POINT = (150, 425)
 DPI_KEY = r"HKCU\Control Panel\Desktop"
 
 
-class Frame:
+class WindowFrame:
     """A top-level window as Wine draws it: the X window is the whole window,
     frame included, so the client area is found from its known size."""
 
@@ -73,7 +63,8 @@ class Frame:
 
 
 class Run:
-    """quorvel.exe started under Wine in a folder of its own."""
+    """quorvel.exe started under Wine in a folder of its own, in a process
+    group of its own (the programs it starts are in it too)."""
 
     def __init__(self, context, arguments, local_version):
         self.folder = tempfile.mkdtemp(prefix="quorvel-wine-")
@@ -85,11 +76,15 @@ class Run:
                       "wb") as file:
                 file.write(local_version)
         self.started = time.monotonic()
-        self.process = subprocess.Popen(
-            ["wine", "quorvel.exe", *arguments], cwd=self.folder,
+        self.program = processes.Program(
+            ["wine", "quorvel.exe", *arguments],
+            os.path.join(self.folder, "output.txt"), cwd=self.folder,
             env={**os.environ, **context.display.environment(),
-                 "WINEDEBUG": "-all"},
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                 "WINEDEBUG": "-all", "TMPDIR": context.session_temporary})
+        self.process = self.program.process
+
+    def running(self):
+        return self.program.running()
 
     def peak_memory_kib(self):
         """Peak resident memory of the Windows process (VmHWM)."""
@@ -110,8 +105,10 @@ class Run:
         try:
             code = self.process.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            self.process.kill()
+            processes.report_running()
             raise Failure("the program did not end")
+        finally:
+            self.program.end()
         expect_equal("exit code", code, 0)
         shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -140,7 +137,7 @@ class Context:
 
     def shot(self, window, name):
         return self.display.screenshot(
-            window, os.path.join(self.screenshots, name + ".png"))
+            window, os.path.join(self.screenshots, self.case, name + ".png"))
 
     def click(self, window, frame, point):
         self.display.click(window, *frame.point(*point))
@@ -154,7 +151,8 @@ class Context:
                 ["wine", *arguments], stdout=output,
                 stderr=subprocess.DEVNULL,
                 env={**os.environ, **self.display.environment(),
-                     "WINEDEBUG": "-all"}).returncode
+                     "WINEDEBUG": "-all",
+                     "TMPDIR": self.session_temporary}).returncode
             output.seek(0)
             return code, output.read().decode(errors="replace")
 
@@ -188,11 +186,11 @@ class Context:
                          str(turns), "5")
 
 
-def has_colour(picture, frame, x0, y0, width, height, colour):
-    """Whether colour shows anywhere in a client rectangle of the picture."""
-    left, top = frame.point(x0, y0)
-    return any(picture.pixel(left + x, top + y) == colour
-               for y in range(height) for x in range(width))
+def client_has_colour(picture, frame, x0, y0, width, height, colour):
+    """Whether colour shows anywhere in a client rectangle of the
+    picture."""
+    return has_colour(picture, x0, y0, width, height, colour,
+                      origin=frame.point(0, 0))
 
 
 def client_pixels(picture, frame, x0, y0, width, height):
@@ -234,7 +232,7 @@ def open_main_window(context, arguments=("", "English"), publisher=None):
     run = context.start(list(arguments), publisher=publisher)
     window = context.display.wait_for_window(MAIN_TITLE)
     context.startups.append(time.monotonic() - run.started)
-    return run, window, Frame(context.display, window, MAIN_WIDTH,
+    return run, window, WindowFrame(context.display, window, MAIN_WIDTH,
                               MAIN_HEIGHT)
 
 
@@ -245,7 +243,7 @@ def check_to_result_view(context, window, frame, height):
     wait_until(f"the result view, {height} pixels high",
                lambda: context.display.geometry(window)[3] ==
                frame.height + height - MAIN_HEIGHT)
-    return Frame(context.display, window, MAIN_WIDTH, height)
+    return WindowFrame(context.display, window, MAIN_WIDTH, height)
 
 
 def test_main_window(context):
@@ -255,8 +253,8 @@ def test_main_window(context):
     time.sleep(0.5)
     picture = context.shot(window, "windows-main-window")
     expect("the product title's black fill",
-           has_colour(picture, frame, 2, 53, 40, 20, (0, 0, 0)))
-    expect("the banner's picture", not has_colour(
+           client_has_colour(picture, frame, 2, 53, 40, 20, (0, 0, 0)))
+    expect("the banner's picture", not client_has_colour(
         picture, frame, 0, 0, 250, 50, (212, 208, 200)))
     peak = run.peak_memory_kib()
     context.figures.append(f"peak resident memory of quorvel.exe: {peak} KiB")
@@ -276,13 +274,14 @@ def run_check(context, change_log, screenshot, publisher=None):
     time.sleep(0.5)
     picture = context.shot(window, screenshot)
     expect("the installed version label's fill",
-           has_colour(picture, grown, 20, 218, 20, 8, (200, 150, 130)))
+           client_has_colour(picture, grown, 20, 218, 20, 8, (200, 150, 130)))
     expect("the latest version label's fill",
-           has_colour(picture, grown, 160, 218, 20, 8, (150, 200, 130)))
+           client_has_colour(picture, grown, 160, 218, 20, 8, (150, 200, 130)))
     if change_log:
         expect("the change log's fill",
-               has_colour(picture, grown, 20, 380, 60, 40, (102, 102, 102)))
-    context.click(window, grown, (CLOSE_BUTTON[0], height - 18))
+               client_has_colour(picture, grown, 20, 380, 60, 40,
+                                 (102, 102, 102)))
+    context.click(window, grown, button_at(CLOSE_BUTTON, height))
     run.expect_exit_zero()
 
 
@@ -307,27 +306,18 @@ def test_about_window(context):
     for opening in range(2):
         context.click(window, frame, BANNER)
         about = context.display.wait_for_window(ABOUT_TITLE)
-        about_frame = Frame(context.display, about, ABOUT_WIDTH, ABOUT_HEIGHT)
+        about_frame = WindowFrame(context.display, about, ABOUT_WIDTH,
+                                  ABOUT_HEIGHT)
         about_frame.expect_centred("About window")
         time.sleep(0.5)
         picture = context.shot(about, "windows-about-window")
         expect("the About title's black fill",
-               has_colour(picture, about_frame, 2, 8, 30, 20, (0, 0, 0)))
+               client_has_colour(picture, about_frame, 2, 8, 30, 20,
+                                 (0, 0, 0)))
         context.click(about, about_frame, ABOUT_CLOSE_BUTTON)
         wait_until("the About window to close",
                    lambda: not context.display.windows_named(ABOUT_TITLE))
     context.click(window, frame, CLOSE_BUTTON)
-    run.expect_exit_zero()
-
-
-def test_silent_without_update(context):
-    publish(context, b"100", change_log=False)
-    run = context.start(["1"])
-    shown = False
-    while run.process.poll() is None:
-        shown = shown or bool(context.display.windows_named(MAIN_TITLE))
-        time.sleep(0.05)
-    expect("no window in silent mode without an update", not shown)
     run.expect_exit_zero()
 
 
@@ -338,20 +328,8 @@ def test_silent_with_update(context):
     wait_until("the result view at once",
                lambda: context.display.geometry(window)[1] ==
                (SCREEN_HEIGHT - 279) // 2)
-    frame = Frame(context.display, window, MAIN_WIDTH, 279)
-    context.click(window, frame, (CLOSE_BUTTON[0], 279 - 18))
-    run.expect_exit_zero()
-
-
-def test_startup_message_box(context):
-    """Without localversion.txt a message box titled with language line 0
-    says line 1; OK ends the program."""
-    run = Run(context, ["", "English"], local_version=None)
-    box = context.display.wait_for_window("Error")
-    time.sleep(0.5)
-    context.shot(box, "windows-startup-message-box")
-    # Keys through XTEST, as a keyboard would: the box has the focus.
-    context.display.run("xdotool", "key", "Return")
+    frame = WindowFrame(context.display, window, MAIN_WIDTH, 279)
+    context.click(window, frame, button_at(CLOSE_BUTTON, 279))
     run.expect_exit_zero()
 
 
@@ -368,7 +346,7 @@ def test_download_starts_a_program_only_when_signed(context):
     context.click(window, frame, ACTION_BUTTON)
     time.sleep(3)  # the check's pauses, then its failure
     expect("no result view for an unsigned command line",
-           Frame(context.display, window, MAIN_WIDTH, MAIN_HEIGHT).height
+           WindowFrame(context.display, window, MAIN_WIDTH, MAIN_HEIGHT).height
            == frame.height)
     context.display.request_close(window)
     run.expect_exit_zero()
@@ -381,7 +359,7 @@ def test_download_starts_a_program_only_when_signed(context):
         run, window, frame = open_main_window(context)
         grown = check_to_result_view(context, window, frame, 279)
         with started_notepad(context):
-            context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
+            context.click(window, grown, button_at(ACTION_BUTTON, 279))
         expect("the main window stays",
                context.display.windows_named(MAIN_TITLE) == [window])
         # The started program may cover the window: a close request ends it.
@@ -436,7 +414,8 @@ def test_unsigned_address_naming_a_file_starts_nothing(context):
         context.click(window, frame, ACTION_BUTTON)
         time.sleep(3)  # the check's pauses, then its failure
         expect("no result view for the address",
-               Frame(context.display, window, MAIN_WIDTH, MAIN_HEIGHT).height
+               WindowFrame(context.display, window, MAIN_WIDTH,
+                           MAIN_HEIGHT).height
                == frame.height)
         # The check button, disabled now: there is no download button.
         context.click(window, frame, ACTION_BUTTON)
@@ -466,7 +445,7 @@ def test_planted_http_folder_is_not_opened(context):
             file.write(b"echo ran > "
                        b"C:\\users\\Public\\quorvel-planted.txt\r\n")
         grown = check_to_result_view(context, window, frame, 279)
-        context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
+        context.click(window, grown, button_at(ACTION_BUTTON, 279))
         wait_until("the address in the browser", lambda: opened())
         time.sleep(1)
         expect_equal("what the browser got", opened(), [address.decode()])
@@ -483,8 +462,9 @@ def test_about_website_goes_to_the_browser(context):
         run, window, frame = open_main_window(context)
         context.click(window, frame, BANNER)
         about = context.display.wait_for_window(ABOUT_TITLE)
-        context.click(about, Frame(context.display, about, ABOUT_WIDTH,
-                                   ABOUT_HEIGHT), WEBSITE_BUTTON)
+        context.click(about, WindowFrame(context.display, about,
+                                         ABOUT_WIDTH, ABOUT_HEIGHT),
+                      WEBSITE_BUTTON)
         wait_until("the web site in the browser", lambda: opened())
         expect_equal("what the browser got", opened(),
                      ["https://www.quorvel.example/"])
@@ -508,19 +488,19 @@ def test_scaled_to_the_display_dpi(context):
             size = context.client_size(MAIN_TITLE)
             expect_equal(f"client area at {dpi} DPI", size,
                          scaled((MAIN_WIDTH, MAIN_HEIGHT)))
-            frame = Frame(context.display, window, *size)
+            frame = WindowFrame(context.display, window, *size)
             frame.expect_centred(f"main window at {dpi} DPI")
             time.sleep(0.5)
             picture = context.shot(window, f"windows-main-window-{dpi}dpi")
             expect("the product title's black fill, scaled",
-                   has_colour(picture, frame, *scaled((2, 53, 40, 20)),
+                   client_has_colour(picture, frame, *scaled((2, 53, 40, 20)),
                               (0, 0, 0)))
             context.click(window, frame, scaled(BANNER))
             about = context.display.wait_for_window(ABOUT_TITLE)
             about_size = context.client_size(ABOUT_TITLE)
             expect_equal(f"About client area at {dpi} DPI", about_size,
                          scaled((ABOUT_WIDTH, ABOUT_HEIGHT)))
-            about_frame = Frame(context.display, about, *about_size)
+            about_frame = WindowFrame(context.display, about, *about_size)
             time.sleep(0.5)
             context.shot(about, f"windows-about-window-{dpi}dpi")
             context.click(about, about_frame, scaled(ABOUT_CLOSE_BUTTON))
@@ -571,7 +551,8 @@ def test_wheel_over_main_window_while_about_is_open(context):
                            grown, *CHANGE_LOG)
     context.click(window, grown, BANNER)
     about = context.display.wait_for_window(ABOUT_TITLE)
-    about_frame = Frame(context.display, about, ABOUT_WIDTH, ABOUT_HEIGHT)
+    about_frame = WindowFrame(context.display, about, ABOUT_WIDTH,
+                              ABOUT_HEIGHT)
     x, y = grown.point(*CHANGE_LOG_POINT)
     x, y = grown.x + x, grown.y + y
     expect("the wheel's point outside the About window",
@@ -592,7 +573,7 @@ def test_wheel_over_main_window_while_about_is_open(context):
                lambda: client_pixels(
                    context.shot(window, "windows-wheel-after"), grown,
                    *CHANGE_LOG) != before)
-    context.click(window, grown, (CLOSE_BUTTON[0], 486 - 18))
+    context.click(window, grown, button_at(CLOSE_BUTTON, 486))
     run.expect_exit_zero()
 
 
@@ -604,7 +585,8 @@ def test_keys_after_about_closes(context):
     run, window, frame = open_main_window(context)
     context.click(window, frame, BANNER)
     about = context.display.wait_for_window(ABOUT_TITLE)
-    about_frame = Frame(context.display, about, ABOUT_WIDTH, ABOUT_HEIGHT)
+    about_frame = WindowFrame(context.display, about, ABOUT_WIDTH,
+                              ABOUT_HEIGHT)
     context.click(about, about_frame, ABOUT_CLOSE_BUTTON)
     wait_until("the About window to close",
                lambda: not context.display.windows_named(ABOUT_TITLE))
@@ -613,53 +595,137 @@ def test_keys_after_about_closes(context):
     run.expect_exit_zero()
 
 
-CASES = [test_main_window, test_check_with_change_log,
-         test_check_without_change_log, test_check_over_https,
-         test_about_window,
-         test_silent_without_update, test_silent_with_update,
-         test_startup_message_box,
-         test_download_starts_a_program_only_when_signed,
-         test_unsigned_address_naming_a_file_starts_nothing,
-         test_planted_http_folder_is_not_opened,
-         test_about_website_goes_to_the_browser,
-         test_scaled_to_the_display_dpi, test_clicks_queued_during_a_check,
-         test_wheel_over_main_window_while_about_is_open,
-         test_keys_after_about_closes]
+CASES = {case.__name__[len("test_"):]: case for case in [
+    test_main_window, test_check_with_change_log,
+    test_check_without_change_log, test_check_over_https, test_about_window,
+    test_silent_with_update, test_download_starts_a_program_only_when_signed,
+    test_unsigned_address_naming_a_file_starts_nothing,
+    test_planted_http_folder_is_not_opened,
+    test_about_website_goes_to_the_browser,
+    test_scaled_to_the_display_dpi, test_clicks_queued_during_a_check,
+    test_wheel_over_main_window_while_about_is_open,
+    test_keys_after_about_closes]}
 
 
-def main():
-    global MAIN_TITLE
-    (program, source, screenshots, trust_helper, client_size,
-     MAIN_TITLE) = sys.argv[1:7]
-    os.makedirs(screenshots, exist_ok=True)
-    failures = 0
-    # One wine server for all runs, as on a desktop where Wine is in use.
-    subprocess.run(["wineserver", "-p"], check=False)
-    certificates = tempfile.mkdtemp(prefix="quorvel-e2e-tls-")
-    authority = make_authority(certificates, "e2e")
-    leaf = make_leaf(certificates, "localhost", authority, ["DNS:localhost"])
-    with VirtualDisplay() as display, Publisher() as publisher, \
-            Publisher(tls=server_context(leaf)) as secure_publisher:
+class WineDesk:
+    """The shared scenarios' view of the Wine session."""
+
+    def __init__(self, context):
+        self.context = context
+        self.main_title = MAIN_TITLE
+        self.windows_named = context.display.windows_named
+        self.wait_for_window = context.display.wait_for_window
+        self.frames = {}
+
+    def publish_release(self, latest, change_log):
+        publish(self.context, latest, change_log is not None,
+                log_lines=change_log)
+
+    @contextlib.contextmanager
+    def start(self, arguments, local_version=True):
+        run = Run(self.context, arguments,
+                  self.context.local_version("version.txt")
+                  if local_version else None)
+        try:
+            yield run
+        finally:
+            run.program.end()
+
+    def open_main_window(self):
+        window = self.wait_for_window(MAIN_TITLE)
+        self.frames[window] = WindowFrame(self.context.display, window,
+                                          MAIN_WIDTH, MAIN_HEIGHT)
+        return window
+
+    def click(self, window, point):
+        self.context.click(window, self.frames[window], point)
+
+    def shot(self, window, name):
+        time.sleep(0.5)  # Wine paints a new window's controls one by one
+        self.context.shot(window, name)
+
+    def press_return(self, window):
+        # Keys through XTEST, as a keyboard would: the window has the focus.
+        self.context.display.run("xdotool", "key", "Return")
+
+
+class Driver:
+    """One display, one pair of publishers (HTTP and HTTPS) and one Wine
+    session, as on a desktop where Wine is in use, for every case."""
+
+    def __init__(self, program, source, screenshots, main_title, trust_helper,
+                 client_size):
+        global MAIN_TITLE
+        MAIN_TITLE = main_title
+        self.program = os.path.abspath(program)
+        self.source = os.path.abspath(source)
+        self.screenshots = screenshots
+        self.trust_helper = trust_helper
+        self.client_size = os.path.abspath(client_size)
+        self.stack = contextlib.ExitStack()
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.stack.close()
+            raise
+        return self
+
+    def _start(self):
+        self.stack.callback(subprocess.run, ["wineserver", "-k"], check=False)
+        subprocess.run(["wineserver", "-p"], check=False)
+        certificates = tempfile.mkdtemp(prefix="quorvel-e2e-tls-")
+        self.stack.callback(shutil.rmtree, certificates, ignore_errors=True)
+        authority = make_authority(certificates, "e2e")
+        leaf = make_leaf(certificates, "localhost", authority,
+                         ["DNS:localhost"])
+        display = self.stack.enter_context(VirtualDisplay())
+        publisher = self.stack.enter_context(Publisher())
+        secure = self.stack.enter_context(
+            Publisher(tls=server_context(leaf)))
         # With the display: the Wine session this starts serves every run.
         # Drive Z: is the Linux root in every prefix (winepath, read through
         # a pipe, would wait for Wine's helpers, which keep the pipe open).
         windows_path = "Z:" + os.path.abspath(authority[0]).replace("/", "\\")
-        subprocess.run(["wine", trust_helper, windows_path], check=True,
+        subprocess.run(["wine", self.trust_helper, windows_path], check=True,
                        env={**os.environ, **display.environment()},
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        context = Context(os.path.abspath(program), source, screenshots,
-                          display, publisher)
-        context.secure_publisher = secure_publisher
-        context.client_size_helper = os.path.abspath(client_size)
-        for case in CASES:
-            try:
-                case(context)
-                print(f"PASS {case.__name__}")
-            except Failure as failure:
-                failures += 1
-                print(f"FAIL {case.__name__}: {failure}")
-                # Nothing of a failed case stays behind for the next one.
-                subprocess.run(["wineserver", "-k"], check=False)
+        self.context = Context(self.program, self.source, self.screenshots,
+                               display, publisher)
+        self.context.secure_publisher = secure
+        # Wine meets its session's server through the temporary folder: a
+        # program with a case's own would start a session of its own, which
+        # has neither the display's windows nor the CA the prefix was just
+        # told to trust.
+        self.context.session_temporary = tempfile.gettempdir()
+        self.context.client_size_helper = self.client_size
+
+    def __exit__(self, *_):
+        self.stack.close()
+
+    def cases(self):
+        return scenarios.cases(scenarios.WINE, [*CASES, *scenarios.SHARED])
+
+    def deadline(self, case):
+        return 150
+
+    def run(self, case):
+        self.context.case = case
+        shutil.rmtree(os.path.join(self.screenshots, case),
+                      ignore_errors=True)
+        try:
+            if case in scenarios.SHARED:
+                scenarios.SHARED[case](WineDesk(self.context))
+            else:
+                CASES[case](self.context)
+        except BaseException:
+            # Nothing of a failed case stays behind for the next one.
+            subprocess.run(["wineserver", "-k"], check=False)
+            raise
+
+    def summarise(self):
+        context = self.context
         if context.startups:
             context.figures.append(
                 "start-up to the window shown: first run (Wine cold) "
@@ -667,11 +733,4 @@ def main():
                 f"{min(context.startups):.2f} s")
         for figure in context.figures:
             print("figure:", figure)
-        print("screenshots in", screenshots)
-    subprocess.run(["wineserver", "-k"], check=False)
-    shutil.rmtree(certificates, ignore_errors=True)
-    return 1 if failures else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+        print("screenshots in", self.screenshots)
