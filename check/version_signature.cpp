@@ -14,17 +14,33 @@ namespace {
 
 constexpr std::size_t kSignatureBytes = crypto_sign_BYTES;
 constexpr std::size_t kHashHexDigits = 64;
+constexpr std::string_view kBlanks = " \t";
 
 }  // namespace
 
 KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key) {
-  if (!line.starts_with(kEd25519Prefix)) {
-    return KeyLine::kNone;
+  if (StartsWithIgnoringCase(line, kEd25519Prefix) &&
+      DecodeBase64(line.substr(kEd25519Prefix.size()), key.data(),
+                   key.size())) {
+    return KeyLine::kKey;
   }
-  return DecodeBase64(line.substr(kEd25519Prefix.size()), key.data(),
-                      key.size())
-             ? KeyLine::kKey
-             : KeyLine::kMalformed;
+  return LooksLikeKey(line) ? KeyLine::kMalformed : KeyLine::kNone;
+}
+
+bool LooksLikeKey(std::string_view text) {
+  for (std::size_t at = 0; at + kEd25519Prefix.size() <= text.size(); ++at) {
+    if (StartsWithIgnoringCase(text.substr(at), kEd25519Prefix)) {
+      return true;
+    }
+  }
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view trimmed =
+      text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+  PublicKeyBytes bareKey;
+  return DecodeBase64(trimmed, bareKey.data(), bareKey.size());
 }
 
 std::string SignedMessage(std::string_view line0, std::string_view line1,

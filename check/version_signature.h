@@ -17,13 +17,18 @@ using PublicKeyBytes = std::array<unsigned char, 32>;
 using Sha256 = std::array<unsigned char, 32>;
 
 enum class KeyLine {
-  kNone,       // the line does not begin with "ed25519:": unsigned checks
-  kKey,        // a key of 32 bytes
-  kMalformed,  // begins with "ed25519:" but holds no key of 32 bytes
+  kNone,       // ordinary text, or nothing: unsigned checks
+  kKey,        // "ed25519:" in any letter case and the base64 of 32 bytes
+  kMalformed,  // text that looks like a key but is not one as above
 };
 
 // Reads localversion.txt line 3.
 KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key);
+
+// Whether text looks like a key, mistyped or not: it holds "ed25519:" in any
+// letter case anywhere, or it is, blanks around it aside, the base64 of 32
+// bytes. A typo in a key line must stop the checker, never read as text.
+bool LooksLikeKey(std::string_view text);
 
 // The bytes a version file's signature covers: the header, LF, line 0, LF,
 // line 1, LF, line 2, the lines as the reading rule stores them.

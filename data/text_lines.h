@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,3 +33,13 @@ bool ReadTextFileIntoTable(const std::string& path,
                            std::span<std::string> table, std::int8_t& counter);
 bool ReadTextFileIntoTable(const std::string& path,
                            std::span<std::string> table, std::int32_t& counter);
+
+// Takes a line that a table has no room for.
+using LaterLine = std::function<void(const std::string& line)>;
+
+// As above, and hands each line past the table's room to laterLine as it is
+// read (its first 4,096 bytes, as a stored line keeps), so that a caller can
+// look at lines it does not keep.
+bool ReadTextFileIntoTable(const std::string& path,
+                           std::span<std::string> table, std::int8_t& counter,
+                           const LaterLine& laterLine);

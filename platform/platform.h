@@ -282,7 +282,15 @@ std::string DesktopProxyFor(const std::string& url);
 // not waited for. False when it cannot be started.
 bool StartProgram(const std::string& commandLine);
 // Opens text with the system's default handler; workingDirectory may be null.
+// The handler may take text as a file name first: for texts a signature
+// vouches for.
 bool OpenWithDefaultHandler(const std::string& text,
                             const std::string* workingDirectory);
+// Opens an "http://" or "https://" address (scheme in any letter case) with
+// the system's handler of that scheme alone, never as a file name or a
+// program: on Windows the http or https class through ShellExecuteEx, on
+// Linux xdg-open (else gio open) with the address as one argument. False
+// for any other text, or when the handler cannot be started.
+bool OpenWebAddress(const std::string& address);
 
 }  // namespace platform

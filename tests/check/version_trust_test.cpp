@@ -128,6 +128,30 @@ TEST_F(VersionTrustTest, WithoutAKeyOnlyAPlainWebAddressIsTaken) {
       {"http://exämple.com/", false},
       {"http://", false},
       {"", false},
+      // A file-name resolver handed these steps out of the address: dot
+      // pieces escaped in any way, a backslash, a "%" that a shell expands.
+      {"https://x.example/../../../../../../../../../windows/system32/"
+       "notepad.exe",
+       false},
+      {"https://x.example/users/%USERNAME%/Downloads/payload.exe", false},
+      {"https://x.example/%2e%2E/%2E./.%2e/windows/notepad.exe", false},
+      {"http://x.example/./setup.exe", false},
+      {"http://x.example/a/..", false},
+      {"http://x.example/a/...?x", false},
+      {"http://../setup.exe", false},
+      {"http://x.example/a?f=/../b", false},
+      {"http://x.example/a%2F..%2Fb", false},
+      {"http://x.example/a%5C%2e%5Cb", false},
+      {"http://x.example\\..\\setup.exe", false},
+      {"http://x.example/setup.exe\\", false},
+      {"http://x.example/a%", false},
+      {"http://x.example/a%2", false},
+      {"http://x.example/a%g0", false},
+      {"http://x.example/a%%41", false},
+      // Their neighbours are plain web addresses.
+      {"http://x.example/v1.02/setup..exe", true},
+      {"http://x.example/.well-known/a.", true},
+      {"http://x.example/%2e%2Etxt?q=%41%2f#..x", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
@@ -197,6 +221,20 @@ TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
       {key.KeyLine().substr(0, key.KeyLine().size() - 2), false, false},
       {key.KeyLine() + "AAAA", false, false},
       {"ed25519:not base64 at all!", false, false},
+      // The prefix in any letter case; a key-like text that is no key line
+      // is a typo, never ordinary text.
+      {"ED25519:" + key.KeyLine().substr(kEd25519Prefix.size()), true, true},
+      {"eD25519:" + key.KeyLine().substr(kEd25519Prefix.size()), true, true},
+      {"ED25519:c2hvcnQ=", false, false},
+      {" " + key.KeyLine(), false, false},
+      {"\t\t" + key.KeyLine(), false, false},
+      {"  Ed25519:", false, false},
+      {"key: ed25519:" + key.KeyLine().substr(kEd25519Prefix.size()), false,
+       false},
+      {key.KeyLine().substr(kEd25519Prefix.size()), false, false},
+      {" " + key.KeyLine().substr(kEd25519Prefix.size()) + " ", false, false},
+      {"Licensed to Example Ltd.", true, false},
+      {"  indented text", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

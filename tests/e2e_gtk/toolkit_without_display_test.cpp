@@ -1,10 +1,12 @@
 // The parts of the GTK toolkit that need no display: texts shown as UTF-8,
 // the font pixel height rule, and starting programs.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -150,6 +152,42 @@ TEST_F(StartProgramTest, RefusesWhatIsNoProgram) {
         quoted(""), std::string("")}) {
     EXPECT_FALSE(platform::StartProgram(commandLine)) << commandLine;
   }
+}
+
+// A web address reaches the desktop's opener as its one argument, as it
+// stands and through no shell; without xdg-open, gio open takes it. Any
+// other text goes nowhere.
+TEST_F(StartProgramTest, WebAddressesGoToTheOpenerAsOneArgument) {
+  const std::string address = "https://x.example/a b;touch$IFS'x'`id`\"";
+  // An opener that writes its arguments, one a line, then the mark.
+  const auto opener = [&](const std::string& folder, const std::string& name) {
+    std::filesystem::create_directory(folder_ / folder);
+    std::filesystem::path program = folder_ / folder / name;
+    std::ofstream(program)
+        << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > \"" << Mark()
+        << ".part\"\nmv \"" << Mark() << ".part\" \"" << Mark() << "\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return (folder_ / folder).string();
+  };
+  const auto marked = [&] {
+    std::ifstream mark(Mark());
+    std::string text((std::istreambuf_iterator<char>(mark)),
+                     std::istreambuf_iterator<char>());
+    std::filesystem::remove(Mark());
+    return text;
+  };
+  const std::string path = g_getenv("PATH");
+  g_setenv("PATH", opener("xdg", "xdg-open").c_str(), true);
+  EXPECT_FALSE(platform::OpenWebAddress("/usr/bin/id"));
+  EXPECT_FALSE(platform::OpenWebAddress("file:///etc/passwd"));
+  EXPECT_TRUE(platform::OpenWebAddress(address));
+  EXPECT_TRUE(Started());
+  EXPECT_EQ(marked(), address + "\n");
+  g_setenv("PATH", opener("gio", "gio").c_str(), true);
+  EXPECT_TRUE(platform::OpenWebAddress(address));
+  EXPECT_TRUE(Started());
+  EXPECT_EQ(marked(), "open\n" + address + "\n");
+  g_setenv("PATH", path.c_str(), true);
 }
 
 }  // namespace
