@@ -3,8 +3,7 @@
 #include "check/installer_pin.h"
 #include "check/signature_line.h"
 
-std::string WhySignedFileRefused(const PublicKeyBytes& key,
-                                 std::string_view url,
+std::string WhySignedFileRefused(const PublicKeys& keys, std::string_view url,
                                  std::span<const std::string, 4> lines,
                                  std::int64_t utcSeconds) {
   if (lines[3].empty()) {
@@ -17,13 +16,13 @@ std::string WhySignedFileRefused(const PublicKeyBytes& key,
   }
   if (parts.untilDate.empty()) {
     if (!SignatureValid(parts.signature,
-                        SignedMessage(lines[0], lines[1], lines[2]), key)) {
+                        SignedMessage(lines[0], lines[1], lines[2]), keys)) {
       return "line 4 is no signature of lines 1 to 3 by this key";
     }
   } else if (!SignatureValid(parts.signature,
                              BoundSignedMessage(url, lines[0], lines[1],
                                                 lines[2], parts.untilDate),
-                             key)) {
+                             keys)) {
     return "line 4 is no signature by this key of lines 1 to 3 for this "
            "address until " +
            std::string(parts.untilDate);

@@ -31,15 +31,15 @@ int EndWithOutcome(CheckOutcome outcome) {
   return 0;
 }
 
-// The remote version file may be acted on: signed by the local key when
-// there is one (a refusal then says why in the diagnosis line), else naming
-// a plain web address to download from.
+// The remote version file may be acted on: signed by one of the local keys
+// when there are any (a refusal then says why in the diagnosis line), else
+// naming a plain web address to download from.
 bool RemoteVersionTrusted() {
-  PublicKeyBytes key;
-  switch (ReadPublicKey(LocalVersionInfo[3], key)) {
+  PublicKeys keys;
+  switch (ReadPublicKeys(LocalVersionInfo[3], keys)) {
     case KeyLine::kKey: {
       const std::string why = WhySignedFileRefused(
-          key, LocalVersionInfo[2], RemoteVersionInfo, platform::UtcSeconds());
+          keys, LocalVersionInfo[2], RemoteVersionInfo, platform::UtcSeconds());
       if (!why.empty()) {
         platform::LogLine("quorvel: version file refused: " +
                           LocalVersionInfo[2] + ": " + why);
@@ -165,13 +165,13 @@ int RunUpdateCheck() {
 }
 
 bool LocalKeyUsable() {
-  PublicKeyBytes key;
-  return ReadPublicKey(LocalVersionInfo[3], key) != KeyLine::kMalformed;
+  PublicKeys keys;
+  return ReadPublicKeys(LocalVersionInfo[3], keys) != KeyLine::kMalformed;
 }
 
 bool ChecksAreSigned() {
-  PublicKeyBytes key;
-  return ReadPublicKey(LocalVersionInfo[3], key) == KeyLine::kKey;
+  PublicKeys keys;
+  return ReadPublicKeys(LocalVersionInfo[3], keys) == KeyLine::kKey;
 }
 
 bool SignedInstallerPin(InstallerPin& pin) {

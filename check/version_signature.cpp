@@ -15,16 +15,44 @@ namespace {
 constexpr std::size_t kSignatureBytes = crypto_sign_BYTES;
 constexpr std::size_t kHashHexDigits = 64;
 constexpr std::string_view kBlanks = " \t";
+constexpr char kKeySeparator = ' ';
 
 }  // namespace
 
-KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key) {
-  if (StartsWithIgnoringCase(line, kEd25519Prefix) &&
-      DecodeBase64(line.substr(kEd25519Prefix.size()), key.data(),
-                   key.size())) {
-    return KeyLine::kKey;
+KeyLine ReadPublicKeys(std::string_view line, PublicKeys& keys) {
+  if (!StartsWithIgnoringCase(line, kEd25519Prefix)) {
+    return LooksLikeKey(line) ? KeyLine::kMalformed : KeyLine::kNone;
   }
-  return LooksLikeKey(line) ? KeyLine::kMalformed : KeyLine::kNone;
+  // Split at each single blank: a doubled blank or one at the end leaves an
+  // empty entry, which is no key.
+  keys.count = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = line.find(kKeySeparator, start);
+    const std::string_view entry =
+        line.substr(start, end == std::string_view::npos ? end : end - start);
+    if (keys.count == kMostPublicKeys ||
+        !StartsWithIgnoringCase(entry, kEd25519Prefix) ||
+        !DecodeBase64(entry.substr(kEd25519Prefix.size()),
+                      keys.keys[keys.count].data(), sizeof(PublicKeyBytes))) {
+      return KeyLine::kMalformed;
+    }
+    ++keys.count;
+    if (end == std::string_view::npos) {
+      return KeyLine::kKey;
+    }
+    start = end + 1;
+  }
+}
+
+KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key) {
+  PublicKeys keys;
+  const KeyLine read = ReadPublicKeys(line, keys);
+  if (read == KeyLine::kKey && keys.count != 1) {
+    return KeyLine::kMalformed;
+  }
+  key = keys.keys[0];
+  return read;
 }
 
 bool LooksLikeKey(std::string_view text) {
@@ -81,6 +109,16 @@ bool SignatureValid(std::string_view signatureLine, std::string_view message,
          crypto_sign_verify_detached(
              signature, reinterpret_cast<const unsigned char*>(message.data()),
              message.size(), key.data()) == 0;
+}
+
+bool SignatureValid(std::string_view signatureLine, std::string_view message,
+                    const PublicKeys& keys) {
+  for (std::size_t i = 0; i < keys.count; ++i) {
+    if (SignatureValid(signatureLine, message, keys.keys[i])) {
+      return true;
+    }
+  }
+  return false;
 }
 
 HashPin ReadHashPin(std::string_view url, Sha256& hash) {

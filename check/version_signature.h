@@ -20,13 +20,26 @@ inline constexpr std::string_view kUntilField = "until=";
 using PublicKeyBytes = std::array<unsigned char, 32>;
 using Sha256 = std::array<unsigned char, 32>;
 
+// A key line holds one key, or up to this many while a publisher moves from
+// one key to the next.
+inline constexpr std::size_t kMostPublicKeys = 4;
+
+struct PublicKeys {
+  std::array<PublicKeyBytes, kMostPublicKeys> keys{};
+  std::size_t count = 0;
+};
+
 enum class KeyLine {
   kNone,       // ordinary text, or nothing: unsigned checks
-  kKey,        // "ed25519:" in any letter case and the base64 of 32 bytes
-  kMalformed,  // text that looks like a key but is not one as above
+  kKey,        // 1 to kMostPublicKeys keys, each "ed25519:" in any letter
+               // case and the base64 of 32 bytes, separated by single blanks
+  kMalformed,  // text that looks like a key but is not a key line as above
 };
 
 // Reads localversion.txt line 3.
+KeyLine ReadPublicKeys(std::string_view line, PublicKeys& keys);
+
+// Reads a line that must hold exactly one key; a list of keys is kMalformed.
 KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key);
 
 // Whether text looks like a key, mistyped or not: it holds "ed25519:" in any
@@ -51,6 +64,9 @@ std::string BoundSignedMessage(std::string_view url, std::string_view line0,
 // signature by key over message.
 bool SignatureValid(std::string_view signatureLine, std::string_view message,
                     const PublicKeyBytes& key);
+// The same, by any one of keys.
+bool SignatureValid(std::string_view signatureLine, std::string_view message,
+                    const PublicKeys& keys);
 
 enum class HashPin {
   kNone,       // no "#sha256=" in the URL

@@ -133,6 +133,18 @@ TEST(StartupMessageTest, AMistypedKeyEndsStartUp) {
       {"prefix in mixed case", "Ed25519:" + key + "\r\n", true},
       {"ordinary text", "Licensed to Example Ltd.\r\nSee ed25519 docs\r\n",
        true},
+      {"two keys", "ed25519:" + key + " ED25519:" + key + "\r\n", true},
+      {"four keys",
+       "ed25519:" + key + " ed25519:" + key + " ed25519:" + key +
+           " ed25519:" + key + "\r\n",
+       true},
+      {"five keys",
+       "ed25519:" + key + " ed25519:" + key + " ed25519:" + key +
+           " ed25519:" + key + " ed25519:" + key + "\r\n",
+       false},
+      {"two blanks between keys",
+       "ed25519:" + key + "  ed25519:" + key + "\r\n", false},
+      {"blank after the key", "ed25519:" + key + " \r\n", false},
       {"short key", "ed25519:c2hvcnQ=\r\n", false},
       {"short key, capitals", "ED25519:c2hvcnQ=\r\n", false},
       {"blank before the key", " ed25519:" + key + "\r\n", false},

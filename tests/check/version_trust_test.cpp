@@ -197,6 +197,8 @@ TEST_F(VersionTrustTest, WithAKeyOnlyWhatItsSignatureCoversIsTaken) {
 
 TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
   const PublisherKey key;
+  const PublisherKey other;
+  const std::string bare = other.KeyLine().substr(kEd25519Prefix.size());
   const struct {
     std::string line;
     bool usable;
@@ -223,6 +225,20 @@ TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
       {" " + key.KeyLine().substr(kEd25519Prefix.size()) + " ", false, false},
       {"Licensed to Example Ltd.", true, false},
       {"  indented text", true, false},
+      // Up to four keys, each one whole, separated by single blanks.
+      {key.KeyLine() + " " + other.KeyLine(), true, true},
+      {key.KeyLine() + " ED25519:" + bare + " " + key.KeyLine() + " " +
+           other.KeyLine(),
+       true, true},
+      {key.KeyLine() + " " + key.KeyLine() + " " + key.KeyLine() + " " +
+           key.KeyLine() + " " + key.KeyLine(),
+       false, false},
+      {key.KeyLine() + "  " + other.KeyLine(), false, false},
+      {key.KeyLine() + " ", false, false},
+      {key.KeyLine() + "\t" + other.KeyLine(), false, false},
+      {key.KeyLine() + " " + bare, false, false},
+      {key.KeyLine() + " ed25519:c2hvcnQ=", false, false},
+      {key.KeyLine() + " Licensed to Example Ltd.", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -230,6 +246,25 @@ TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
     EXPECT_EQ(LocalKeyUsable(), c.usable);
     EXPECT_EQ(ChecksAreSigned(), c.signedChecks);
   }
+}
+
+// While a publisher moves to a new key, either key of the line may sign;
+// a key that is not on the line may not.
+TEST_F(VersionTrustTest, ASignatureByAnyKeyOfTheLineIsTaken) {
+  const PublisherKey oldKey;
+  const PublisherKey newKey;
+  const PublisherKey stranger;
+  const std::string program = "\"C:\\Program Files\\Editor\\update.exe\"";
+  const std::string message = SignedMessage("102", program, "NONE");
+  const auto file = [&](const PublisherKey& signer) {
+    return "102\r\n" + program + "\r\nNONE\r\n" +
+           signer.SignatureLine(message) + "\r\n";
+  };
+  const std::string bothKeys = oldKey.KeyLine() + " " + newKey.KeyLine();
+  EXPECT_EQ(Check(bothKeys, file(oldKey)), kUpdate);
+  EXPECT_EQ(Check(bothKeys, file(newKey)), kUpdate);
+  EXPECT_EQ(Check(bothKeys, file(stranger)), 3);
+  EXPECT_EQ(Check(newKey.KeyLine(), file(oldKey)), 3);
 }
 
 TEST_F(VersionTrustTest, AChangeLogMustMatchTheHashItsAddressPins) {

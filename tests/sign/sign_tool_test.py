@@ -173,6 +173,11 @@ class RoundTripTest(Publisher):
         other_line = sign_tool("keygen", other)[1].strip()
         self.assertEqual(
             sign_tool("verify", other_line, self.version)[0], 1)
+        # A key line of several keys, as while moving to a new key.
+        self.assertEqual(sign_tool("verify", other_line + " " + self.key_line,
+                                   self.version)[0], 0)
+        self.assertEqual(sign_tool("verify", other_line + "  " + self.key_line,
+                                   self.version)[0], 2)
 
 
 class PinAndExpiryTest(Publisher):

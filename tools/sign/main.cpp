@@ -34,7 +34,7 @@ constexpr char kUsage[] =
     "  quorvel-sign keygen SECRET-KEY-FILE\n"
     "  quorvel-sign sign SECRET-KEY-FILE VERSION-FILE [CHANGE-LOG-FILE]\n"
     "       [--installer FILE] [--url URL (--until YYYY-MM-DD | --days N)]\n"
-    "  quorvel-sign verify PUBLIC-KEY-LINE VERSION-FILE [CHANGE-LOG-FILE]\n"
+    "  quorvel-sign verify KEY-LINE VERSION-FILE [CHANGE-LOG-FILE]\n"
     "       [--installer FILE] [--url URL]\n"
     "\n"
     "keygen  writes a new secret key to SECRET-KEY-FILE (never over an\n"
@@ -53,7 +53,7 @@ constexpr char kUsage[] =
     "        the version file at URL, its address as line 3 of\n"
     "        localversion.txt gives it (--url is then required). Re-sign\n"
     "        before that day.\n"
-    "verify  says whether Quorvel with the key line PUBLIC-KEY-LINE in its\n"
+    "verify  says whether Quorvel with KEY-LINE (one to four keys) in its\n"
     "        localversion.txt would accept the version file today, shows\n"
     "        when its signature expires, and checks the change log when line\n"
     "        3 pins its hash and the installer when line 2 pins it. A file\n"
@@ -186,11 +186,11 @@ int Sign(const std::string& keyPath, const std::string& versionPath,
 int Verify(const std::string& keyLine, const std::string& versionPath,
            const std::optional<std::string>& changeLogPath,
            const Options& options) {
-  PublicKeyBytes key;
-  if (ReadPublicKey(keyLine, key) != KeyLine::kKey) {
+  PublicKeys keys;
+  if (ReadPublicKeys(keyLine, keys) != KeyLine::kKey) {
     return Fail(
-        "the key line must be ed25519: and the base64 of 32 bytes, "
-        "as keygen prints it");
+        "the key line must be one to four keys, each ed25519: and the base64 "
+        "of 32 bytes as keygen prints it, separated by single blanks");
   }
   std::array<std::string, 4> lines;
   std::int32_t count = 0;
@@ -214,7 +214,7 @@ int Verify(const std::string& keyLine, const std::string& versionPath,
       !error.empty()) {
     return Fail(error);
   }
-  const Verdict verdict = VerifyVersionLines(key, lines, count, inputs);
+  const Verdict verdict = VerifyVersionLines(keys, lines, count, inputs);
   if (!verdict.expiry.empty()) {
     std::printf("expiry: %s\n", verdict.expiry.c_str());
   }
@@ -281,7 +281,11 @@ int main(int argc, char** argv) {
         "--url goes with --until or --days: an expiring signature names the "
         "version file's own address");
   }
-  if (options.url && options.url->empty()) {
+  // localversion.txt can hold no line end or NUL: such an address could
+  // never match the one a checker signs with.
+  if (options.url && (options.url->empty() ||
+                      options.url->find_first_of(std::string("\r\n\0", 3)) !=
+                          std::string::npos)) {
     return UsageError("--url takes the version file's address");
   }
   if (operands.size() < 2 || operands.size() > 3) {

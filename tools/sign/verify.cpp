@@ -40,7 +40,7 @@ std::string InstallerRefusal(const InstallerPin& pin,
 
 }  // namespace
 
-Verdict VerifyVersionLines(const PublicKeyBytes& key,
+Verdict VerifyVersionLines(const PublicKeys& keys,
                            const std::array<std::string, 4>& lines, int count,
                            const VerifyInputs& inputs) {
   Verdict verdict;
@@ -58,7 +58,7 @@ Verdict VerifyVersionLines(const PublicKeyBytes& key,
     return verdict;
   }
   verdict.refusal =
-      WhySignedFileRefused(key, inputs.url, lines, inputs.utcSeconds);
+      WhySignedFileRefused(keys, inputs.url, lines, inputs.utcSeconds);
   if (parts.wellFormed && count >= 4) {
     verdict.expiry = ExpiryText(parts, inputs.utcSeconds);
   }

@@ -27,6 +27,6 @@ struct VerifyInputs {
 
 // lines are a version file's first lines as the reading rule stores them
 // (at least 3).
-Verdict VerifyVersionLines(const PublicKeyBytes& key,
+Verdict VerifyVersionLines(const PublicKeys& keys,
                            const std::array<std::string, 4>& lines, int count,
                            const VerifyInputs& inputs);
