@@ -31,6 +31,14 @@ using test_server::Send;
 
 constexpr int kUpdate = 100;
 
+// The diagnosis line goes to standard error on Linux; on Windows it goes to
+// the debugger, where a test cannot read it.
+#ifdef _WIN32
+constexpr bool kLogReadable = false;
+#else
+constexpr bool kLogReadable = true;
+#endif
+
 std::string Hex(const unsigned char* bytes, std::size_t size) {
   constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
@@ -370,7 +378,7 @@ TEST_F(VersionTrustTest, AnExpiringSignatureHoldsForItsAddressUntilItsDay) {
     const int end = Check(key.KeyLine(), c.versionFile);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(end, c.end);
-    if (c.end == 3) {
+    if (kLogReadable && c.end == 3) {
       EXPECT_NE(log.find("quorvel: version file refused: " + url + ": "),
                 std::string::npos)
           << log;
@@ -379,9 +387,11 @@ TEST_F(VersionTrustTest, AnExpiringSignatureHoldsForItsAddressUntilItsDay) {
   now_ = midnightAfter;
   testing::internal::CaptureStderr();
   Check(key.KeyLine(), file(bound(url, "2026-06-30")));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                ": signature expired on 2026-06-30\n"),
-            std::string::npos);
+  const std::string log = testing::internal::GetCapturedStderr();
+  if (kLogReadable) {
+    EXPECT_NE(log.find(": signature expired on 2026-06-30\n"),
+              std::string::npos);
+  }
 }
 
 // A signed download address may pin its installer; a pin that is not of the
