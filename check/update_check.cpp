@@ -7,6 +7,8 @@
 #include "check/check_report.h"
 #include "check/download_address.h"
 #include "check/http_fetch.h"
+#include "check/installer_pin.h"
+#include "check/signed_version_file.h"
 #include "check/temporary_path.h"
 #include "check/version_signature.h"
 #include "data/run_mode.h"
@@ -30,16 +32,20 @@ int EndWithOutcome(CheckOutcome outcome) {
 }
 
 // The remote version file may be acted on: signed by one of the local keys
-// when there are any, else naming a plain web address to download from.
+// when there are any (a refusal then says why in the diagnosis line), else
+// naming a plain web address to download from.
 bool RemoteVersionTrusted() {
   PublicKeys keys;
   switch (ReadPublicKeys(LocalVersionInfo[3], keys)) {
-    case KeyLine::kKey:
-      return SignatureValid(
-          RemoteVersionInfo[3],
-          SignedMessage(RemoteVersionInfo[0], RemoteVersionInfo[1],
-                        RemoteVersionInfo[2]),
-          keys);
+    case KeyLine::kKey: {
+      const std::string why = WhySignedFileRefused(
+          keys, LocalVersionInfo[2], RemoteVersionInfo, platform::UtcSeconds());
+      if (!why.empty()) {
+        platform::LogLine("quorvel: version file refused: " +
+                          LocalVersionInfo[2] + ": " + why);
+      }
+      return why.empty();
+    }
     case KeyLine::kNone:
       return IsSafeWebAddress(RemoteVersionInfo[1]);
     case KeyLine::kMalformed:
@@ -166,4 +172,9 @@ bool LocalKeyUsable() {
 bool ChecksAreSigned() {
   PublicKeys keys;
   return ReadPublicKeys(LocalVersionInfo[3], keys) == KeyLine::kKey;
+}
+
+bool SignedInstallerPin(InstallerPin& pin) {
+  return ChecksAreSigned() &&
+         ReadInstallerPin(RemoteVersionInfo[1], pin) == PinRead::kPinned;
 }

@@ -1,6 +1,8 @@
 // One whole update check, and the pause that follows each of its steps.
 #pragma once
 
+struct InstallerPin;
+
 // 1 when a newer release exists and everything the result view needs is in
 // the tables; 0 for every other end (reported through ReportCheckFailure).
 int RunUpdateCheck();
@@ -13,3 +15,7 @@ bool LocalKeyUsable();
 // Whether checks require a signed version file (keys in line 3): a found
 // update's download address is then trusted as its publisher signed it.
 bool ChecksAreSigned();
+// Whether a found update's download address pins its installer in a file
+// whose signature the check accepted, and the pin. An unsigned file's pin is
+// not trusted: whoever wrote the file wrote the pin.
+bool SignedInstallerPin(InstallerPin& pin);

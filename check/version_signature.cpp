@@ -81,6 +81,20 @@ std::string SignedMessage(std::string_view line0, std::string_view line1,
   return message;
 }
 
+std::string BoundSignedMessage(std::string_view url, std::string_view line0,
+                               std::string_view line1, std::string_view line2,
+                               std::string_view untilDate) {
+  std::string message(kBoundMessageHeader);
+  for (const std::string_view line : {url, line0, line1, line2}) {
+    message += '\n';
+    message += line;
+  }
+  message += '\n';
+  message += kUntilField;
+  message += untilDate;
+  return message;
+}
+
 // libsodium serves here without sodium_init: that only picks CPU-specific code
 // for ciphers and hashes the check does not use and seeds random numbers it
 // does not need, while Ed25519 verification, SHA-256, base64 and
@@ -112,19 +126,24 @@ HashPin ReadHashPin(std::string_view url, Sha256& hash) {
   if (at == std::string_view::npos) {
     return HashPin::kNone;
   }
-  const std::string_view digits = url.substr(at + kHashFragment.size());
+  return ReadSha256Hex(url.substr(at + kHashFragment.size()), hash)
+             ? HashPin::kPinned
+             : HashPin::kMalformed;
+}
+
+bool ReadSha256Hex(std::string_view digits, Sha256& hash) {
   if (digits.size() != kHashHexDigits) {
-    return HashPin::kMalformed;
+    return false;
   }
   for (std::size_t i = 0; i < hash.size(); ++i) {
     const int high = HexDigitValue(digits[2 * i]);
     const int low = HexDigitValue(digits[2 * i + 1]);
     if (high < 0 || low < 0) {
-      return HashPin::kMalformed;
+      return false;
     }
     hash[i] = static_cast<unsigned char>(high * 16 + low);
   }
-  return HashPin::kPinned;
+  return true;
 }
 
 bool FileHasSha256(const std::string& path, const Sha256& hash) {

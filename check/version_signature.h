@@ -11,7 +11,11 @@
 inline constexpr std::string_view kEd25519Prefix = "ed25519:";
 inline constexpr std::string_view kSignedMessageHeader =
     "quorvel-version-file-1";
+inline constexpr std::string_view kBoundMessageHeader =
+    "quorvel-version-file-2";
 inline constexpr std::string_view kHashFragment = "#sha256=";
+// What follows a signature and one blank when the signature expires.
+inline constexpr std::string_view kUntilField = "until=";
 
 using PublicKeyBytes = std::array<unsigned char, 32>;
 using Sha256 = std::array<unsigned char, 32>;
@@ -48,6 +52,14 @@ bool LooksLikeKey(std::string_view text);
 std::string SignedMessage(std::string_view line0, std::string_view line1,
                           std::string_view line2);
 
+// The bytes an expiring signature covers, binding the file to the address
+// it is fetched from (localversion.txt line 2 as stored) and to its last
+// day: the second header, LF, url, LF, lines 0 to 2 each followed by LF,
+// then "until=" and the date as line 3 writes it.
+std::string BoundSignedMessage(std::string_view url, std::string_view line0,
+                               std::string_view line1, std::string_view line2,
+                               std::string_view untilDate);
+
 // Whether signatureLine is "ed25519:" and the base64 of a 64-byte Ed25519
 // signature by key over message.
 bool SignatureValid(std::string_view signatureLine, std::string_view message,
@@ -61,6 +73,9 @@ enum class HashPin {
   kPinned,     // "#sha256=" and 64 hex digits end the URL
   kMalformed,  // "#sha256=" followed by anything else
 };
+
+// Reads exactly 64 hex digits of either case into hash.
+bool ReadSha256Hex(std::string_view digits, Sha256& hash);
 
 // The SHA-256 a change-log URL pins, if any.
 HashPin ReadHashPin(std::string_view url, Sha256& hash);

@@ -98,6 +98,10 @@ void SleepMilliseconds(int milliseconds);
 // A monotonic clock in whole seconds; only differences are meaningful.
 std::int64_t MonotonicSeconds();
 
+// The calendar clock: whole seconds since 1970-01-01 00:00 UTC, as the
+// system's clock says.
+std::int64_t UtcSeconds();
+
 // ---------------------------------------------------------------------------
 // Network connections
 //

@@ -1,4 +1,4 @@
-// Sleeping and the monotonic clock.
+// Sleeping, the monotonic clock and the calendar clock.
 #include <time.h>
 
 #include <cerrno>
@@ -17,6 +17,12 @@ void SleepMilliseconds(int milliseconds) {
 std::int64_t MonotonicSeconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec;
+}
+
+std::int64_t UtcSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
   return now.tv_sec;
 }
 

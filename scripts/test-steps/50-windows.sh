@@ -39,6 +39,36 @@ export QUORVEL_TLS_SERVERS
 # so the reset case can only pass on Windows itself.
 (cd build-win && ctest --output-on-failure -j2 --timeout 120 \
    -E '^FetchTest\.AResetConnectionFailsTheDownload$')
+
+# The publisher's tool as a Windows publisher runs it: a key, a version file
+# signed with its installer pinned and an expiry, and verify's word on it,
+# then on a changed installer.
+sign_folder=$(mktemp -d)
+trap 'kill "$xvfb" "$tls_servers" 2>/dev/null || true
+      rm -rf "$tls_folder" "$sign_folder"; wineserver -k 2>/dev/null || true' EXIT
+printf '102\r\nhttps://downloads.example/setup-1.02.exe\r\nNONE\r\n' \
+  >"$sign_folder/version.txt"
+head -c 300000 /dev/urandom >"$sign_folder/setup-1.02.exe"
+sign_tool=$PWD/build-win/tools/sign/quorvel-sign.exe
+version_url=https://updates.example/version.txt
+key_line=$(cd "$sign_folder" && wine "$sign_tool" keygen publisher.key | tr -d '\r')
+(cd "$sign_folder" &&
+   wine "$sign_tool" sign --installer setup-1.02.exe --url "$version_url" \
+     --days 30 publisher.key version.txt)
+pin=$(sha256sum <"$sign_folder/setup-1.02.exe" | cut -d' ' -f1)
+grep -q "setup-1.02.exe#sha256=$pin&size=300000" "$sign_folder/version.txt"
+(cd "$sign_folder" &&
+   wine "$sign_tool" verify --installer setup-1.02.exe --url "$version_url" \
+     "$key_line" version.txt) | grep '^accepted: ' >/dev/null
+printf 'x' >>"$sign_folder/setup-1.02.exe"
+if (cd "$sign_folder" &&
+      wine "$sign_tool" verify --installer setup-1.02.exe \
+        --url "$version_url" "$key_line" version.txt); then
+  echo "quorvel-sign.exe accepted a changed installer" >&2
+  exit 1
+fi
+echo "quorvel-sign.exe under Wine: keygen, sign with an installer, verify: ok"
+
 # The end-to-end run brings its own display, so Wine starts afresh there.
 wineserver -k 2>/dev/null || true
 unset DISPLAY

@@ -5,11 +5,13 @@
 #include <functional>
 
 #include "check/check_report.h"
+#include "check/version_signature.h"
 #include "data/tables.h"
 #include "resources/program_version.h"
 #include "tests/app/scenario.h"
 #include "tests/app/window_rows.h"
 #include "tests/support/http_answers.h"
+#include "tests/support/publisher_key.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
 #include "ui/check_display.h"
@@ -280,6 +282,66 @@ TEST_F(CheckScenarioTest, SilentModeOpensTheWindowOnlyForAnUpdate) {
   EXPECT_TRUE(headless::Waits().empty());
   EXPECT_TRUE(headless::ExitState()->windows.empty());
   EXPECT_TRUE(headless::ExitState()->messages.empty());
+}
+
+// Signed files through the whole program, on the system's own clock: an
+// expiring signature is taken until its day and from its own address only,
+// and a signed, pinned address is started as it stands.
+TEST_F(CheckScenarioTest, ExpiringAndPinnedSignedFiles) {
+  const PublisherKey key;
+  const std::string url = server_.Url("/version.txt");
+  const std::string pinned =
+      std::string(kDownload) + "#sha256=" + std::string(64, 'A') + "&size=42";
+  const std::string noSize =
+      std::string(kDownload) + "#sha256=" + std::string(64, 'A');
+  const auto file = [&](const std::string& download,
+                        const std::string& signatureLine) {
+    return "102\n" + download + "\nNONE\n" + signatureLine + "\n";
+  };
+  const auto until = [&](const std::string& address, const std::string& day,
+                         const std::string& download = kDownload) {
+    return key.SignatureLine(
+               BoundSignedMessage(address, "102", download, "NONE", day)) +
+           " until=" + day;
+  };
+  const std::vector<std::string> refused =
+      FailedRows("T33 T38", "T0\nT15\nT16\nT17");
+  const struct {
+    const char* name;
+    std::string versionFile;
+    bool offered;
+    std::string started;  // by the Download button
+  } cases[] = {
+      {"valid until a future date", file(kDownload, until(url, "9999-12-31")),
+       true, kDownload},
+      {"expired", file(kDownload, until(url, "2001-01-01")), false, ""},
+      {"malformed until", file(kDownload, until(url, "2001-02-29")), false, ""},
+      {"served at another address than it names",
+       file(kDownload, until(server_.Url("/other.txt"), "9999-12-31")), false,
+       ""},
+      {"pinned",
+       file(pinned, key.SignatureLine(SignedMessage("102", pinned, "NONE"))),
+       true, pinned},
+      {"pin malformed",
+       file(noSize, key.SignatureLine(SignedMessage("102", noSize, "NONE"))),
+       false, ""},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    server_.Answer("/version.txt", Serving(test.versionFile));
+    Scenario scenario = Against({}, {"click 6", "click 6", "close 0"});
+    scenario.localVersion =
+        "Quorvel Demo\n101\n" + url + "\n" + key.KeyLine() + "\n";
+    RunScenario(scenario);
+    const headless::ToolkitState& shown = StateAtWait("close 0");
+    if (test.offered) {
+      EXPECT_EQ(ControlRows(shown, kMainWindow), ResultRows(164, 249));
+      EXPECT_EQ(shown.started, std::vector<std::string>{test.started});
+    } else {
+      EXPECT_EQ(ControlRows(shown, kMainWindow), refused);
+      EXPECT_TRUE(shown.started.empty());
+    }
+  }
 }
 
 // The reports called directly: the outcomes no scripted publisher reaches

@@ -1,6 +1,7 @@
 #include "tests/check/check_recorder.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "check/check_report.h"
@@ -11,6 +12,7 @@ namespace {
 
 std::vector<std::string> reports;
 std::vector<int> sleeps;
+std::optional<std::int64_t> utcSeconds;
 
 // Pauses as long as the check's own are recorded, not slept, so that a test
 // of a whole check takes no longer than its downloads. Shorter ones (retry
@@ -24,7 +26,10 @@ std::vector<int> Sleeps() { return sleeps; }
 void Clear() {
   reports.clear();
   sleeps.clear();
+  utcSeconds.reset();
 }
+
+void SetUtcSeconds(std::int64_t seconds) { utcSeconds = seconds; }
 
 }  // namespace check_recorder
 
@@ -42,6 +47,13 @@ std::int64_t platform::MonotonicSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+std::int64_t platform::UtcSeconds() {
+  return check_recorder::utcSeconds.value_or(
+      std::chrono::duration_cast<std::chrono::seconds>(
+          std::chrono::system_clock::now().time_since_epoch())
+          .count());
 }
 
 void platform::SleepMilliseconds(int milliseconds) {

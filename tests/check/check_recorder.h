@@ -1,8 +1,9 @@
 // What the check reported and how long it asked to sleep, recorded by the
 // tests' own definitions of ReportCheckStep, ReportCheckFailure and
-// platform::SleepMilliseconds.
+// platform::SleepMilliseconds; and a calendar clock a test can set.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,9 @@ std::vector<std::string> Reports();
 // Every sleep's milliseconds, in order.
 std::vector<int> Sleeps();
 void Clear();
+
+// platform::UtcSeconds() answers seconds from now on; Clear() returns it to
+// the system's clock.
+void SetUtcSeconds(std::int64_t seconds);
 
 }  // namespace check_recorder

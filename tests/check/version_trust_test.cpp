@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "check/base64.h"
 #include "check/download_address.h"
 #include "check/http_fetch.h"
+#include "check/installer_pin.h"
+#include "check/signature_line.h"
 #include "check/update_check.h"
 #include "check/version_signature.h"
 #include "data/tables.h"
 #include "tests/check/check_recorder.h"
 #include "tests/support/http_answers.h"
+#include "tests/support/publisher_key.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
 
@@ -27,25 +31,13 @@ using test_server::Send;
 
 constexpr int kUpdate = 100;
 
-struct KeyPair {
-  PublicKeyBytes publicKey;
-  unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
-  KeyPair() {
-    EXPECT_GE(sodium_init(), 0);
-    crypto_sign_keypair(publicKey.data(), secretKey);
-  }
-  std::string KeyLine() const {
-    return std::string(kEd25519Prefix) +
-           Base64Of(publicKey.data(), publicKey.size());
-  }
-  std::string SignatureLine(const std::string& message) const {
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr,
-                         reinterpret_cast<const unsigned char*>(message.data()),
-                         message.size(), secretKey);
-    return std::string(kEd25519Prefix) + Base64Of(signature, sizeof signature);
-  }
-};
+// The diagnosis line goes to standard error on Linux; on Windows it goes to
+// the debugger, where a test cannot read it.
+#ifdef _WIN32
+constexpr bool kLogReadable = false;
+#else
+constexpr bool kLogReadable = true;
+#endif
 
 std::string Hex(const unsigned char* bytes, std::size_t size) {
   constexpr char kDigits[] = "0123456789abcdef";
@@ -79,6 +71,9 @@ class VersionTrustTest : public ::testing::Test {
     ResetTables();
     ModeParameter = "muted";
     check_recorder::Clear();
+    if (now_) {
+      check_recorder::SetUtcSeconds(*now_);
+    }
     server_.Answer("/version.txt", {Send(OkWithLength(versionFile))});
     server_.Answer("/changes.txt", {Send(OkWithLength(kChangeLog))});
     LocalVersionInfo = {"Product", "101", server_.Url("/version.txt"), keyLine};
@@ -90,6 +85,7 @@ class VersionTrustTest : public ::testing::Test {
   std::string ChangeLogUrl() const { return server_.Url("/changes.txt"); }
 
   const std::string kChangeLog = "one\r\ntwo";
+  std::optional<std::int64_t> now_;  // the calendar clock; unset: the system's
   test_server::TemporaryDirectoryScope temporary_;
   ScriptedServer server_;
 };
@@ -165,8 +161,8 @@ TEST_F(VersionTrustTest, WithoutAKeyOnlyAPlainWebAddressIsTaken) {
 }
 
 TEST_F(VersionTrustTest, WithAKeyOnlyWhatItsSignatureCoversIsTaken) {
-  const KeyPair key;
-  const KeyPair other;
+  const PublisherKey key;
+  const PublisherKey other;
   const std::string program =
       "\"C:\\Program Files\\Editor\\update.exe\" /quiet";
   const std::string line2 = ChangeLogUrl();
@@ -208,8 +204,8 @@ TEST_F(VersionTrustTest, WithAKeyOnlyWhatItsSignatureCoversIsTaken) {
 }
 
 TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
-  const KeyPair key;
-  const KeyPair other;
+  const PublisherKey key;
+  const PublisherKey other;
   const std::string bare = other.KeyLine().substr(kEd25519Prefix.size());
   const struct {
     std::string line;
@@ -263,12 +259,12 @@ TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
 // While a publisher moves to a new key, either key of the line may sign;
 // a key that is not on the line may not.
 TEST_F(VersionTrustTest, ASignatureByAnyKeyOfTheLineIsTaken) {
-  const KeyPair oldKey;
-  const KeyPair newKey;
-  const KeyPair stranger;
+  const PublisherKey oldKey;
+  const PublisherKey newKey;
+  const PublisherKey stranger;
   const std::string program = "\"C:\\Program Files\\Editor\\update.exe\"";
   const std::string message = SignedMessage("102", program, "NONE");
-  const auto file = [&](const KeyPair& signer) {
+  const auto file = [&](const PublisherKey& signer) {
     return "102\r\n" + program + "\r\nNONE\r\n" +
            signer.SignatureLine(message) + "\r\n";
   };
@@ -280,7 +276,7 @@ TEST_F(VersionTrustTest, ASignatureByAnyKeyOfTheLineIsTaken) {
 }
 
 TEST_F(VersionTrustTest, AChangeLogMustMatchTheHashItsAddressPins) {
-  const KeyPair key;
+  const PublisherKey key;
   const std::string good = Sha256Hex(kChangeLog);
   const std::string wrong = Sha256Hex(kChangeLog + "x");
   const struct {
@@ -316,6 +312,133 @@ TEST_F(VersionTrustTest, AChangeLogMustMatchTheHashItsAddressPins) {
     EXPECT_EQ(Check(c.signedFile ? key.KeyLine() : "", versionFile), c.end);
     EXPECT_EQ(test_server::FolderEntries(temporary_.Folder()),
               std::vector<std::string>{});
+  }
+}
+
+// Replay: an expiring signature names the file's own address and its last
+// day, so an old file stops being taken and one signed for another address
+// (another product's) is refused here.
+TEST_F(VersionTrustTest, AnExpiringSignatureHoldsForItsAddressUntilItsDay) {
+  const PublisherKey key;
+  const std::string url = server_.Url("/version.txt");
+  const std::string line1 = "https://example.com/setup.exe";
+  const auto file = [&](const std::string& signatureLine) {
+    return "102\n" + line1 + "\nNONE\n" + signatureLine + "\n";
+  };
+  const auto bound = [&](const std::string& address, const std::string& day) {
+    return key.SignatureLine(
+               BoundSignedMessage(address, "102", line1, "NONE", day)) +
+           " until=" + day;
+  };
+  std::int64_t lastDay = 0;
+  ASSERT_TRUE(ReadCalendarDate("2026-06-30", lastDay));
+  const std::int64_t midnightAfter = (lastDay + 1) * 24 * 60 * 60;
+  const struct {
+    const char* name;
+    std::string versionFile;
+    std::int64_t now;
+    int end;
+  } cases[] = {
+      {"valid until a later day", file(bound(url, "2026-06-30")),
+       midnightAfter - 30 * 24 * 60 * 60, kUpdate},
+      {"the last second of its day", file(bound(url, "2026-06-30")),
+       midnightAfter - 1, kUpdate},
+      {"expired at the midnight after", file(bound(url, "2026-06-30")),
+       midnightAfter, 3},
+      {"expired a year ago", file(bound(url, "2025-06-30")), midnightAfter, 3},
+      {"signed for another address",
+       file(bound(server_.Url("/other/version.txt"), "2026-06-30")),
+       midnightAfter - 1, 3},
+      {"its day changed after signing",
+       file(key.SignatureLine(
+                BoundSignedMessage(url, "102", line1, "NONE", "2026-06-30")) +
+            " until=2026-07-30"),
+       midnightAfter - 1, 3},
+      {"the first form with a day added",
+       file(key.SignatureLine(SignedMessage("102", line1, "NONE")) +
+            " until=2026-06-30"),
+       midnightAfter - 1, 3},
+      {"not a real date", file(bound(url, "2026-06-31")), 0, 3},
+      {"two blanks",
+       file(key.SignatureLine(
+                BoundSignedMessage(url, "102", line1, "NONE", "2026-06-30")) +
+            "  until=2026-06-30"),
+       0, 3},
+      {"other text after the blank",
+       file(key.SignatureLine(SignedMessage("102", line1, "NONE")) + " x"), 0,
+       3},
+      {"the first form never expires",
+       file(key.SignatureLine(SignedMessage("102", line1, "NONE"))),
+       midnightAfter + 1000LL * 24 * 60 * 60, kUpdate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    now_ = c.now;
+    testing::internal::CaptureStderr();
+    const int end = Check(key.KeyLine(), c.versionFile);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(end, c.end);
+    if (kLogReadable && c.end == 3) {
+      EXPECT_NE(log.find("quorvel: version file refused: " + url + ": "),
+                std::string::npos)
+          << log;
+    }
+  }
+  now_ = midnightAfter;
+  testing::internal::CaptureStderr();
+  Check(key.KeyLine(), file(bound(url, "2026-06-30")));
+  const std::string log = testing::internal::GetCapturedStderr();
+  if (kLogReadable) {
+    EXPECT_NE(log.find(": signature expired on 2026-06-30\n"),
+              std::string::npos);
+  }
+}
+
+// A signed download address may pin its installer; a pin that is not of the
+// exact form refuses the file before anything is shown. Until the verified
+// download exists, a good pin leaves the address to be started as it stands.
+TEST_F(VersionTrustTest, ASignedPinMustBeOfTheExactForm) {
+  const PublisherKey key;
+  const std::string hex = Sha256Hex("installer");
+  std::string upper = hex;
+  for (char& c : upper) c = static_cast<char>(std::toupper(c));
+  const std::string address = "https://example.com/editor-1.02-setup.exe";
+  const struct {
+    const char* name;
+    std::string line1;
+    int signedEnd;
+    int unsignedEnd;  // no key: an ordinary web address, pin or not
+  } cases[] = {
+      {"pinned", address + "#sha256=" + hex + "&size=9", kUpdate, kUpdate},
+      {"pinned in capitals", address + "#sha256=" + upper + "&size=9", kUpdate,
+       kUpdate},
+      {"plain http pinned",
+       "http://example.com/s.exe#sha256=" + hex + "&size=9", kUpdate, kUpdate},
+      {"no size", address + "#sha256=" + hex, 3, kUpdate},
+      {"size 0", address + "#sha256=" + hex + "&size=0", 3, kUpdate},
+      {"size over 2^40", address + "#sha256=" + hex + "&size=1099511627777", 3,
+       kUpdate},
+      {"a bad hex digit", address + "#sha256=" + hex.substr(1) + "x&size=9", 3,
+       kUpdate},
+      {"something after it", address + "#sha256=" + hex + "&size=9&x", 3,
+       kUpdate},
+      {"another fragment", address + "#release-notes", kUpdate, kUpdate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string versionFile =
+        "102\r\n" + c.line1 + "\r\nNONE\r\n" +
+        key.SignatureLine(SignedMessage("102", c.line1, "NONE")) + "\r\n";
+    EXPECT_EQ(Check(key.KeyLine(), versionFile), c.signedEnd);
+    InstallerPin pin;
+    EXPECT_EQ(SignedInstallerPin(pin),
+              c.signedEnd == kUpdate && c.line1.find("sha256") != c.line1.npos);
+    if (c.signedEnd == kUpdate && SignedInstallerPin(pin)) {
+      EXPECT_EQ(pin.address, c.line1.substr(0, c.line1.find('#')));
+      EXPECT_EQ(pin.size, 9);
+    }
+    EXPECT_EQ(Check("", versionFile), c.unsignedEnd);
+    EXPECT_FALSE(SignedInstallerPin(pin));
   }
 }
 

@@ -19,3 +19,9 @@ std::int64_t platform::MonotonicSeconds() {
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec;
 }
+
+std::int64_t platform::UtcSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}

@@ -2,6 +2,8 @@
 quorvel-headless program) against the files it signs.
 Usage: sign_tool_test.py QUORVEL-SIGN QUORVEL-HEADLESS"""
 
+import datetime
+import hashlib
 import http.server
 import json
 import os
@@ -171,6 +173,119 @@ class RoundTripTest(Publisher):
         other_line = sign_tool("keygen", other)[1].strip()
         self.assertEqual(
             sign_tool("verify", other_line, self.version)[0], 1)
+        # A key line of several keys, as while moving to a new key.
+        self.assertEqual(sign_tool("verify", other_line + " " + self.key_line,
+                                   self.version)[0], 0)
+        self.assertEqual(sign_tool("verify", other_line + "  " + self.key_line,
+                                   self.version)[0], 2)
+
+
+class PinAndExpiryTest(Publisher):
+    """An installer pinned in line 2 and a signature bound to the file's
+    address and its last day, signed and verified as a publisher would."""
+
+    def setUp(self):
+        super().setUp()
+        self.installer = os.path.join(self.folder, "setup-1.02.exe")
+        write(self.installer, b"MZ installer bytes\0" * 100)
+        self.address = self.base + b"setup-1.02.exe"
+        self.url = (self.base + b"version.txt").decode()
+        write(self.version, b"102\r\n" + self.address + b"\r\nNONE\r\n")
+
+    def lines(self):
+        return read(self.version).split(b"\r\n")
+
+    def test_a_pinned_expiring_file_is_accepted_where_it_was_signed(self):
+        last_day = (datetime.datetime.now(datetime.timezone.utc).date() +
+                    datetime.timedelta(days=90)).isoformat()
+        code, out, err = sign_tool("sign", "--installer", self.installer,
+                                   "--url", self.url, "--days", "90",
+                                   self.key, self.version)
+        self.assertEqual(code, 0, err)
+        self.assertIn("until the end of " + last_day, out)
+        data = read(self.installer)
+        pin = b"#sha256=%s&size=%d" % (
+            hashlib.sha256(data).hexdigest().encode(), len(data))
+        lines = self.lines()
+        self.assertEqual(lines[1], self.address + pin)
+        self.assertTrue(lines[3].endswith(b" until=" + last_day.encode()))
+        # The checker takes it; the address is started as it stands.
+        self.assertEqual(self.checker_started(), [self.address + pin])
+        code, out, err = sign_tool("verify", "--url", self.url,
+                                   "--installer", self.installer,
+                                   self.key_line, self.version)
+        self.assertEqual(code, 0, err)
+        self.assertIn("accepted", out)
+        self.assertIn("until the end of %s (UTC), 90 day(s)" % last_day, out)
+        # Re-signing replaces the pin and the day, and adds nothing.
+        self.assertEqual(sign_tool("sign", "--installer", self.installer,
+                                   "--url", self.url, "--until", last_day,
+                                   self.key, self.version)[0], 0)
+        self.assertEqual(self.lines()[:3], lines[:3])
+
+        refusals = [
+            (("--url", self.url, "--installer", self.change_log),
+             "bytes, line 2 pins"),
+            ((), "give that address"),
+            (("--url", self.url + "x"),
+             "no signature by this key of lines 1 to 3 for this address"),
+        ]
+        for options, reason in refusals:
+            code, out, err = sign_tool("verify", *options, self.key_line,
+                                       self.version)
+            self.assertEqual(code, 1, options)
+            self.assertIn(reason, err, options)
+        write(self.installer, data[:-1] + b"!")
+        code, _, err = sign_tool("verify", "--url", self.url, "--installer",
+                                 self.installer, self.key_line, self.version)
+        self.assertEqual(code, 1)
+        self.assertIn("SHA-256 differs", err)
+
+    def test_a_file_signed_for_another_address_is_refused_here(self):
+        other = (self.base + b"other/version.txt").decode()
+        self.assertEqual(sign_tool("sign", "--url", other, "--days", "30",
+                                   self.key, self.version)[0], 0)
+        self.assertIsNone(self.checker_started())
+        self.assertEqual(sign_tool("verify", "--url", other, self.key_line,
+                                   self.version)[0], 0)
+        self.assertEqual(sign_tool("verify", "--url", self.url, self.key_line,
+                                   self.version)[0], 1)
+
+    def test_options_out_of_place_are_refused(self):
+        before = read(self.version)
+        key, version = self.key, self.version
+        cases = [
+            (("sign", "--days", "30", key, version), "--url goes with"),
+            (("sign", "--url", self.url, key, version), "--url goes with"),
+            (("sign", "--url", self.url, "--days", "3", "--until",
+              "2099-01-01", key, version), "not both"),
+            (("sign", "--url", self.url, "--days", "0", key, version),
+             "--days takes"),
+            (("sign", "--url", self.url, "--days", "x", key, version),
+             "--days takes"),
+            (("sign", "--url", self.url, "--until", "2099-02-30", key,
+              version), "real date"),
+            (("sign", "--url", self.url, "--until", "2001-01-01", key,
+              version), "has passed"),
+            (("sign", "--installer", os.path.join(self.folder, "missing"),
+              key, version), "cannot read the installer"),
+            (("sign", "--installer", self.installer, "--installer",
+              self.installer, key, version), "once"),
+            (("sign", "--url"), "takes one value"),
+            (("verify", "--days", "3", self.key_line, version),
+             "no option --days"),
+        ]
+        for arguments, message in cases:
+            code, _, err = sign_tool(*arguments)
+            self.assertEqual(code, 2, arguments)
+            self.assertIn(message, err, arguments)
+        self.assertEqual(read(self.version), before)
+        # A program path or a change-log address cannot carry a pin.
+        write(self.version, b"102\n/opt/setup\nNONE\n")
+        code, _, err = sign_tool("sign", "--installer", self.installer, key,
+                                 version)
+        self.assertEqual(code, 2)
+        self.assertIn("no http or https address", err)
 
 
 class ErrorTest(Publisher):

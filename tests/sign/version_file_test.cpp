@@ -91,9 +91,11 @@ TEST(SignVersionBytes, KeepsEveryByteButTheSignatureLine) {
   };
   const TestKey key;
   for (const Case& c : cases) {
-    const SignResult result = SignVersionBytes(
-        c.before, key.secret,
-        c.pin ? std::optional<Sha256>(AbcHash()) : std::nullopt);
+    SigningChoices choices;
+    if (c.pin) {
+      choices.changeLogHash = AbcHash();
+    }
+    const SignResult result = SignVersionBytes(c.before, key.secret, choices);
     EXPECT_EQ(result.error, "") << c.name;
     EXPECT_EQ(WithSignatureMarked(result.bytes, key.publicKey), c.after)
         << c.name;
@@ -106,7 +108,9 @@ TEST(SignVersionBytes, RefusesFilesOfFewerThanThreeLines) {
                                   "\xEF\xBB\xBF"
                                   "101\r\nu",
                                   "101\n\n"}) {
-    const SignResult result = SignVersionBytes(bytes, key.secret, AbcHash());
+    SigningChoices choices;
+    choices.changeLogHash = AbcHash();
+    const SignResult result = SignVersionBytes(bytes, key.secret, choices);
     EXPECT_NE(result.error.find("a version file needs 3"), std::string::npos)
         << bytes;
     EXPECT_EQ(result.bytes, "");
@@ -138,6 +142,47 @@ TEST(WithHashPin, SetsTheFragmentTheCheckerReads) {
     EXPECT_EQ(WithHashPin(c.line2, AbcHash(), error), c.pinned) << shown;
     EXPECT_EQ(error.empty(), !c.pinned.empty()) << shown;
   }
+}
+
+TEST(SignVersionBytes, PinsTheInstallerAndSignsTheSecondForm) {
+  const TestKey key;
+  InstallerFacts installer{AbcHash(), 3};
+  SigningChoices choices;
+  choices.installer = installer;
+  choices.url = "https://h/version.txt";
+  choices.untilDate = "2026-06-30";
+  const std::string pin = "#sha256=" + std::string(kAbcHex) + "&size=3";
+  const std::string earlierPins[] = {
+      "https://h/setup.exe", "https://h/setup.exe \t",
+      "https://h/setup.exe#sha256=00&size=1",
+      "https://h/setup.exe#SHA256=" + std::string(kAbcHex) + "&size=9"};
+  for (const std::string& line1 : earlierPins) {
+    SCOPED_TRACE(line1);
+    const SignResult result = SignVersionBytes(
+        "102\r\n" + line1 + "\r\nNONE\r\nold\r\n", key.secret, choices);
+    ASSERT_EQ(result.error, "");
+    std::array<std::string, 4> lines;
+    std::int32_t count = 0;
+    ReadLinesFromBytes(result.bytes, lines, count);
+    EXPECT_EQ(lines[1], "https://h/setup.exe" + pin);
+    EXPECT_TRUE(lines[3].ends_with(" until=2026-06-30"));
+    EXPECT_TRUE(SignatureValid(
+        lines[3].substr(0, lines[3].find(' ')),
+        BoundSignedMessage(choices.url, "102", lines[1], "NONE", "2026-06-30"),
+        key.publicKey));
+  }
+  for (const std::string line1 :
+       {"https://h/setup.exe#top", "/opt/setup", "", "ftp://h/s"}) {
+    SCOPED_TRACE(line1);
+    const SignResult result =
+        SignVersionBytes("102\n" + line1 + "\nNONE\n", key.secret, choices);
+    EXPECT_NE(result.error, "");
+    EXPECT_EQ(result.bytes, "");
+  }
+  std::string error;
+  installer.size = 0;
+  EXPECT_EQ(WithInstallerPin("https://h/s.exe", installer, error), "");
+  EXPECT_NE(error.find("1 byte to 1 TiB"), std::string::npos);
 }
 
 }  // namespace

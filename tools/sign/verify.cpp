@@ -1,47 +1,111 @@
 #include "tools/sign/verify.h"
 
+#include <sodium.h>
+
 #include "check/check_report.h"
+#include "check/installer_pin.h"
+#include "check/signature_line.h"
+#include "check/signed_version_file.h"
 #include "data/versions.h"
 
-Verdict VerifyVersionLines(const PublicKeyBytes& key,
+namespace {
+
+std::string ExpiryText(const SignatureLineParts& parts,
+                       std::int64_t utcSeconds) {
+  if (parts.untilDate.empty()) {
+    return "the signature never expires and names no address; sign with "
+           "--url and --days so that an old file cannot be replayed";
+  }
+  const std::string date(parts.untilDate);
+  const std::int64_t daysLeft = parts.untilDay - DayOfUtcSeconds(utcSeconds);
+  if (daysLeft < 0) {
+    return "the signature expired on " + date;
+  }
+  return "the signature holds until the end of " + date + " (UTC), " +
+         std::to_string(daysLeft) + " day(s) after today; re-sign before then";
+}
+
+// Why the installer is not the one line 1 pins; empty when it is.
+std::string InstallerRefusal(const InstallerPin& pin,
+                             const InstallerFacts& facts) {
+  if (facts.size != pin.size) {
+    return "the installer has " + std::to_string(facts.size) +
+           " bytes, line 2 pins " + std::to_string(pin.size);
+  }
+  if (sodium_memcmp(facts.hash.data(), pin.hash.data(), pin.hash.size()) != 0) {
+    return "the installer's SHA-256 differs from the one line 2 pins";
+  }
+  return {};
+}
+
+}  // namespace
+
+Verdict VerifyVersionLines(const PublicKeys& keys,
                            const std::array<std::string, 4>& lines, int count,
-                           const std::string& changeLogPath) {
+                           const VerifyInputs& inputs) {
+  Verdict verdict;
   if (!IsValidVersion(lines[0])) {
-    return {"line 1 is no version number from 1 to 999", {}};
+    verdict.refusal = "line 1 is no version number from 1 to 999";
+    return verdict;
   }
-  if (count < 4 ||
-      !SignatureValid(lines[3], SignedMessage(lines[0], lines[1], lines[2]),
-                      key)) {
-    return {count < 4 ? "the file has no line 4: it is not signed"
-                      : "line 4 is no signature of lines 1 to 3 by this key",
-            {}};
+  const SignatureLineParts parts = SplitSignatureLine(lines[3]);
+  if (count >= 4 && parts.wellFormed && !parts.untilDate.empty() &&
+      inputs.url.empty()) {
+    verdict.refusal =
+        "line 4 signs the file for its own address until " +
+        std::string(parts.untilDate) +
+        "; give that address, as localversion.txt holds it, with --url";
+    return verdict;
   }
-  Sha256 pin;
-  switch (ReadHashPin(lines[2], pin)) {
+  verdict.refusal =
+      WhySignedFileRefused(keys, inputs.url, lines, inputs.utcSeconds);
+  if (parts.wellFormed && count >= 4) {
+    verdict.expiry = ExpiryText(parts, inputs.utcSeconds);
+  }
+  if (!verdict.refusal.empty()) {
+    return verdict;
+  }
+
+  InstallerPin pin;
+  if (ReadInstallerPin(lines[1], pin) == PinRead::kPinned) {
+    if (!inputs.installer) {
+      verdict.notes.push_back(
+          "line 2 pins the installer; give it with --installer to check it "
+          "too");
+    } else if (verdict.refusal = InstallerRefusal(pin, *inputs.installer);
+               !verdict.refusal.empty()) {
+      return verdict;
+    }
+  } else if (inputs.installer) {
+    verdict.notes.push_back(
+        "line 2 pins no installer: the installer was not checked");
+  }
+
+  Sha256 changeLogPin;
+  switch (ReadHashPin(lines[2], changeLogPin)) {
     case HashPin::kMalformed:
-      return {
+      verdict.refusal =
           "line 3's #sha256= is not followed by exactly 64 hex digits "
-          "up to its end: every change log would be refused",
-          {}};
+          "up to its end: every change log would be refused";
+      return verdict;
     case HashPin::kPinned:
-      if (changeLogPath.empty()) {
-        return {{},
-                "line 3 pins the change log's SHA-256; give the change log "
-                "to check it too"};
+      if (inputs.changeLogPath.empty()) {
+        verdict.notes.push_back(
+            "line 3 pins the change log's SHA-256; give the change log to "
+            "check it too");
+      } else if (!FileHasSha256(inputs.changeLogPath, changeLogPin)) {
+        verdict.refusal =
+            "the change log's SHA-256 differs from the one line 3 pins";
       }
-      if (!FileHasSha256(changeLogPath, pin)) {
-        return {"the change log's SHA-256 differs from the one line 3 pins",
-                {}};
-      }
-      return {};
+      return verdict;
     case HashPin::kNone:
       break;
   }
-  if (!changeLogPath.empty()) {
-    return {{},
-            lines[2] == kNoChangeLog
-                ? "line 3 is NONE: the change log was not checked"
-                : "line 3 pins no hash: the checker takes any change log"};
+  if (!inputs.changeLogPath.empty()) {
+    verdict.notes.push_back(
+        lines[2] == kNoChangeLog
+            ? "line 3 is NONE: the change log was not checked"
+            : "line 3 pins no hash: the checker takes any change log");
   }
-  return {};
+  return verdict;
 }

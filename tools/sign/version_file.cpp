@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/check_report.h"
+#include "check/installer_pin.h"
 #include "data/line_splitter.h"
 #include "data/text_lines.h"
 
@@ -104,8 +105,44 @@ std::string WithHashPin(std::string_view line2, const Sha256& hash,
   return pinned;
 }
 
+std::string WithInstallerPin(std::string_view line1,
+                             const InstallerFacts& installer,
+                             std::string& error) {
+  InstallerPin earlier;
+  std::string_view address = line1;
+  if (ReadInstallerPin(line1, earlier) != PinRead::kNone) {
+    address = line1.substr(0, line1.find('#'));
+  }
+  while (!address.empty() && Trimmed(address.back())) {
+    address.remove_suffix(1);
+  }
+  if (address.find('#') != std::string_view::npos) {
+    error = "line 2 already ends in a #fragment; remove it first";
+    return {};
+  }
+  std::string pinned(address);
+  pinned += '#';
+  pinned += kPinFragmentStart;
+  pinned += HexOf(installer.hash);
+  pinned += kPinSizeField;
+  pinned += std::to_string(installer.size);
+  InstallerPin check;
+  if (ReadInstallerPin(pinned, check) != PinRead::kPinned) {
+    error = installer.size < 1 || installer.size > kMostPinnedBytes
+                ? "the installer must hold 1 byte to 1 TiB"
+                : "line 2 is no http or https address to download the "
+                  "installer from";
+    return {};
+  }
+  if (pinned.size() > kMostLineBytes) {
+    error = "line 2 would be longer than 4,096 bytes with its pin";
+    return {};
+  }
+  return pinned;
+}
+
 SignResult SignVersionBytes(std::string_view bytes, const SecretKeyBytes& key,
-                            const std::optional<Sha256>& changeLogHash) {
+                            const SigningChoices& choices) {
   const std::vector<LineSpan> lines = FindLines(bytes);
   if (lines.size() < 3) {
     return Failure("it has " + std::to_string(lines.size()) +
@@ -115,27 +152,48 @@ SignResult SignVersionBytes(std::string_view bytes, const SecretKeyBytes& key,
   const LineSpan& last = lines[2];
   std::string_view line2Bytes = Between(bytes, last.start, last.contentEnd);
   std::string pinned;
-  if (changeLogHash) {
+  if (choices.changeLogHash) {
     if (line2Bytes != last.stored) {
       return Failure("line 3 is longer than 4,096 bytes");
     }
     std::string error;
-    pinned = WithHashPin(last.stored, *changeLogHash, error);
+    pinned = WithHashPin(last.stored, *choices.changeLogHash, error);
     if (pinned.empty()) {
       return Failure(error);
     }
     line2Bytes = pinned;
   }
-  const std::string line2 = changeLogHash ? pinned : last.stored;
-  const std::string signature = SignatureLine(
-      key, SignedMessage(lines[0].stored, lines[1].stored, line2));
+  const std::string line2 = choices.changeLogHash ? pinned : last.stored;
+  std::string_view line1Bytes =
+      Between(bytes, lines[1].start, lines[1].contentEnd);
+  std::string line1 = lines[1].stored;
+  if (choices.installer) {
+    if (line1Bytes != line1) {
+      return Failure("line 2 is longer than 4,096 bytes");
+    }
+    std::string error;
+    line1 = WithInstallerPin(line1, *choices.installer, error);
+    if (line1.empty()) {
+      return Failure(error);
+    }
+    line1Bytes = line1;
+  }
+  const std::string signature =
+      choices.untilDate.empty()
+          ? SignatureLine(key, SignedMessage(lines[0].stored, line1, line2))
+          : SignatureLine(
+                key, BoundSignedMessage(choices.url, lines[0].stored, line1,
+                                        line2, choices.untilDate)) +
+                " " + std::string(kUntilField) + choices.untilDate;
 
   // The line end the file uses: line 2's own, else line 1's.
   const std::string_view line2End = Between(bytes, last.contentEnd, last.end);
   const std::string_view lineEnd =
       line2End.empty() ? Between(bytes, lines[1].contentEnd, lines[1].end)
                        : line2End;
-  std::string signedBytes(bytes.substr(0, last.start));
+  std::string signedBytes(bytes.substr(0, lines[1].start));
+  signedBytes += line1Bytes;
+  signedBytes += Between(bytes, lines[1].contentEnd, last.start);
   signedBytes += line2Bytes;
   signedBytes += lineEnd;
   signedBytes += signature;
@@ -150,7 +208,7 @@ SignResult SignVersionBytes(std::string_view bytes, const SecretKeyBytes& key,
   std::int32_t count = 0;
   ReadLinesFromBytes(signedBytes, readBack, count);
   if (count != static_cast<std::int32_t>(kLinesLookedAt) ||
-      readBack[0] != lines[0].stored || readBack[1] != lines[1].stored ||
+      readBack[0] != lines[0].stored || readBack[1] != line1 ||
       readBack[2] != line2 || readBack[3] != signature) {
     return Failure("the signed file would not read back as signed");
   }

@@ -105,3 +105,20 @@ write("subject_alt_name", "wildcard-and-address",
 write("subject_alt_name", "bad-wildcards",
       b"localhost\\x" + alt_names((0x82, b"*"), (0x82, b"local*"),
                                   (0x82, b"*.com"), (0x86, b"x:y")))
+
+hex64 = "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF"
+for name, address in [
+        ("pinned", "https://example.com/editor-1.02-setup.exe#sha256=" + hex64 + "&size=1048576"),
+        ("largest", "http://h:8080/a?b#sha256=" + hex64 + "&size=1099511627776"),
+        ("no-size", "https://example.com/s.exe#sha256=" + hex64),
+        ("upper-prefix", "https://example.com/s.exe#SHA256=" + hex64 + "&size=1"),
+        ("other-fragment", "https://example.com/s.exe#top"),
+        ("program", '"C:\\Program Files\\Editor\\update.exe" /quiet')]:
+    write("installer_pin", name, address)
+
+signature = "ed25519:" + "A" * 86 + "=="
+for name, line in [
+        ("first-form", signature), ("second-form", signature + " until=2026-06-30"),
+        ("leap-day", signature + " until=2024-02-29"), ("not-a-date", signature + " until=2026-02-30"),
+        ("two-blanks", signature + "  until=2026-06-30")]:
+    write("signature_line", name, line)
