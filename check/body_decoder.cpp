@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/letter_case.h"
+
 namespace {
 
 // Reads for the line end after a chunk and the next size line are small.
 constexpr std::size_t kFramingReadBytes = 16;
 
 using Expect = BodyDecoder::Expect;
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void Fail(BodyDecoder& decoder) { decoder.verdict = BodyVerdict::kFailed; }
 

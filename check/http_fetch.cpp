@@ -43,25 +43,41 @@ struct Deadlines {
   bool WholePassed() const { return platform::MonotonicSeconds() >= whole; }
 };
 
-// Reads until the answer head is whole, by deadline, into bytes. The head's
-// length, or 0 when it did not come whole (or grew too long).
+// Reads until a final answer head is whole, by deadline, into bytes. Interim
+// (1xx) heads are read past and dropped from the front of bytes; they count
+// against the same kMostHeadBytes. The final head's length, or 0 when none
+// came whole.
 std::size_t ReadAnswerHeadBytes(platform::Connection* connection,
                                 std::string& bytes, std::int64_t deadline) {
   std::array<char, kReadBlockBytes> block;
   std::size_t resumeAt = 0;
-  while (bytes.size() < kMostHeadBytes) {
+  std::size_t interimBytes = 0;
+  while (true) {
+    const std::size_t length = FindAnswerHeadEnd(bytes, resumeAt);
+    if (length > 0) {
+      if (interimBytes + length > kMostHeadBytes) {
+        return 0;
+      }
+      const AnswerHead head =
+          ReadAnswerHead(std::string_view(bytes).substr(0, length));
+      if (!IsInterimStatus(head.statusCode) || head.fault != HeadFault::kNone) {
+        return length;
+      }
+      interimBytes += length;
+      bytes.erase(0, length);
+      resumeAt = 0;
+      continue;
+    }
+    if (interimBytes + bytes.size() >= kMostHeadBytes) {
+      return 0;
+    }
     const platform::Received read = platform::ReceiveSomeBytes(
         connection, block.data(), block.size(), deadline);
     if (read.end != platform::ReceiveEnd::kBytes) {
-      return FindAnswerHeadEnd(bytes, true, resumeAt);
+      return 0;
     }
     bytes.append(block.data(), read.count);
-    const std::size_t length = FindAnswerHeadEnd(bytes, false, resumeAt);
-    if (length > 0) {
-      return length <= kMostHeadBytes ? length : 0;
-    }
   }
-  return 0;
 }
 
 // Room for the longest head and the read that completes it, taken once:
@@ -89,10 +105,9 @@ FetchEnd TakeBodyPiece(BodyDecoder& decoder, std::string_view piece,
 
 // Takes the body, starting with the bytes that came with the head, into the
 // sink, each read within a wait of its own.
-FetchEnd ReceiveBody(platform::Connection* connection, bool overTls,
-                     BodyDecoder& decoder, std::string_view firstBytes,
-                     BodySink& sink, std::int64_t mostBodyBytes,
-                     const Deadlines& deadlines) {
+FetchEnd ReceiveBody(platform::Connection* connection, BodyDecoder& decoder,
+                     std::string_view firstBytes, BodySink& sink,
+                     std::int64_t mostBodyBytes, const Deadlines& deadlines) {
   FetchEnd end = TakeBodyPiece(decoder, firstBytes, sink, mostBodyBytes);
   std::array<char, kReadBlockBytes> block;
   while (end == FetchEnd::kDone && decoder.verdict == BodyVerdict::kNeedMore) {
@@ -108,14 +123,9 @@ FetchEnd ReceiveBody(platform::Connection* connection, bool overTls,
         EndBodyStream(decoder);
         break;
       case platform::ReceiveEnd::kTimedOut:
-        // The end of the whole fetch cuts a body off. Over TLS only the
-        // server's close_notify ends a body: silence might be someone on
-        // the path holding the rest back.
-        if (deadlines.WholePassed() || overTls) {
-          return FetchEnd::kBodyIncomplete;
-        }
-        EndBodyStream(decoder);
-        break;
+        // Only the server's close ends a body delimited by it (over TLS, its
+        // close_notify): silence may be a stall with more still to come.
+        return FetchEnd::kBodyIncomplete;
       case platform::ReceiveEnd::kFailed:
         // A reset or cut connection ends the body: it is not known whole.
         return FetchEnd::kBodyIncomplete;
@@ -223,6 +233,12 @@ FetchEnd FetchOverRoute(const Route& route, const UrlParts& parts,
   const std::string_view head = std::string_view(answer).substr(0, headLength);
   const AnswerHead answerHead = ReadAnswerHead(head);
   fetched.status = answerHead.statusCode;
+  fetched.headFault = answerHead.fault;
+  // Framing that could be read two ways is refused before anything in the
+  // head is acted on, a redirect's target included.
+  if (answerHead.fault != HeadFault::kNone) {
+    return FetchEnd::kHeadRefused;
+  }
   // A redirect's own body is never stored; a 302 without a target keeps
   // the old rule and is taken as it is.
   if (IsRedirect(answerHead.statusCode) && !answerHead.location.empty()) {
@@ -244,7 +260,7 @@ FetchEnd FetchOverRoute(const Route& route, const UrlParts& parts,
   if (!sink.Open()) {
     return FetchEnd::kNoFile;
   }
-  FetchEnd end = ReceiveBody(route.connection, parts.tls, decoder,
+  FetchEnd end = ReceiveBody(route.connection, decoder,
                              std::string_view(answer).substr(headLength), sink,
                              mostBodyBytes, deadlines);
   if (end == FetchEnd::kDone && !sink.Keep()) {
@@ -304,6 +320,20 @@ std::string SizeText(std::int64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+std::string HeadFaultText(HeadFault fault) {
+  switch (fault) {
+    case HeadFault::kNone:
+      break;
+    case HeadFault::kBareCr:
+      return "a CR without its LF";
+    case HeadFault::kLengthNotOneNumber:
+      return "content length not one number";
+    case HeadFault::kCodingNotChunked:
+      return "a transfer coding other than chunked";
+  }
+  return "unknown";
+}
+
 std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes) {
   const std::string status = std::to_string(fetched.status);
   switch (fetched.end) {
@@ -329,6 +359,8 @@ std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes) {
       }
       return fetched.status > 0 ? "status " + status
                                 : "answer head not readable";
+    case FetchEnd::kHeadRefused:
+      return "answer head refused: " + HeadFaultText(fetched.headFault);
     case FetchEnd::kProxyUnsupported:
       return "proxy not supported (HTTP proxies only)";
     case FetchEnd::kProxyRefused:
@@ -362,6 +394,7 @@ Fetched FetchUrl(std::string_view url, BodySink& sink,
   for (int redirects = 0;; ++redirects) {
     fetched.lastUrl = current;
     fetched.status = 0;
+    fetched.headFault = HeadFault::kNone;
     std::string redirect;
     fetched.end =
         FetchHop(current, sink, mostBodyBytes, deadlines, fetched, redirect);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/answer_head.h"
 #include "check/body_decoder.h"
 
 // Where a download's body goes. Open comes once the answer is accepted, then
@@ -31,7 +32,8 @@ enum class FetchEnd {
   kTlsRefused,        // the handshake failed or the peer did not verify
   kRequestNotSent,    // the request did not go out within its wait
   kNoAnswer,          // no whole answer head within its wait
-  kStatusRefused,     // a status other than 200 or 302, a bad length
+  kStatusRefused,     // a status other than 200 or 302
+  kHeadRefused,       // framing that could be read two ways (headFault)
   kProxyUnsupported,  // the proxy named is not an HTTP proxy
   kProxyRefused,      // the proxy did not open a tunnel
   kRedirectRefused,   // to another scheme, from https to http, no URL
@@ -49,9 +51,10 @@ inline constexpr int kMostFetchSeconds = 60;
 
 struct Fetched {
   FetchEnd end = FetchEnd::kBadUrl;
-  int status = 0;         // the last answer's status code, when one came
-  std::string lastUrl;    // the URL of the last hop tried
-  bool viaProxy = false;  // the last hop went through a proxy
+  int status = 0;  // the last answer's status code, when one came
+  HeadFault headFault = HeadFault::kNone;  // the last answer head's
+  std::string lastUrl;                     // the URL of the last hop tried
+  bool viaProxy = false;                   // the last hop went through a proxy
 };
 
 // Fetches url into sink, taking at most mostBodyBytes of body (decoded; a
