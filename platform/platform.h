@@ -119,7 +119,8 @@ struct Connection;  // opaque; each backend defines it
 // or an IPv6 address without brackets. Every address of a name is tried,
 // IPv6 and IPv4 in the resolver's order, the next attempt begun 250 ms after
 // the one before while none has connected (Happy Eyeballs); the first to
-// connect wins. nullptr when none is made by deadline.
+// connect wins. The name's look-up counts against the same deadline, however
+// long the resolver takes. nullptr when none is made by deadline.
 Connection* OpenConnection(const std::string& host, std::uint16_t port,
                            std::int64_t deadline);
 
@@ -273,8 +274,9 @@ DisplaySize PrimaryDisplaySize();
 // ("http://[user:password@]host:port"), or empty for none or a direct
 // connection: GIO's proxy resolver on GTK (the desktop's settings, PAC where
 // the system has it), WinHTTP's view of the user's settings on Windows,
-// none in the in-memory toolkit. Never waits past a few seconds. A desktop
-// service like the windows: the program hands it to the check at start-up.
+// none in the in-memory toolkit. Never waits past 3 seconds (then: direct). A
+// desktop service like the windows: the program hands it to the check at
+// start-up.
 std::string DesktopProxyFor(const std::string& url);
 
 // Starts commandLine as a program with no arguments in the current directory,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/socket_operations.h"
 
 struct platform::Connection {
   int descriptor;
@@ -16,18 +17,6 @@ struct platform::Connection {
 };
 
 namespace platform {
-
-// One address of a name, as the resolver gave it.
-struct SocketAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
-};
-
-// A connection to whichever of addresses answers first, tried in their order
-// by Happy Eyeballs (happy_eyeballs.h) until deadline; nullptr when none
-// does. OpenConnection resolves the name and calls this.
-Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
-                                std::int64_t deadline);
 
 enum class Readiness { kReady, kTimedOut, kFailed };
 

@@ -1,7 +1,6 @@
 // TCP connections over the BSD socket calls, and the waits on them. The
 // descriptors are non-blocking throughout: every wait is a poll bounded by
-// its deadline. Every address of a name is raced (happy_eyeballs.h).
-#include <netdb.h>
+// its deadline. These are the socket operations under open_connection.cpp.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -120,14 +119,6 @@ class Attempts {
   std::int64_t deadline_;
 };
 
-// 255.255.255.255 is what an unreadable dotted address used to stand for:
-// never a server.
-bool IsBroadcast(const addrinfo& address) {
-  return address.ai_family == AF_INET &&
-         reinterpret_cast<const sockaddr_in*>(address.ai_addr)
-                 ->sin_addr.s_addr == INADDR_NONE;
-}
-
 }  // namespace
 
 bool StartSockets() {
@@ -165,39 +156,12 @@ Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
   return winner ? new Connection{attempts.Take(*winner)} : nullptr;
 }
 
-Connection* OpenConnection(const std::string& host, std::uint16_t port,
-                           std::int64_t deadline) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const std::string service = std::to_string(port);
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) {
-    return nullptr;
-  }
-  std::vector<SocketAddress> addresses;
-  for (const addrinfo* address = found; address != nullptr;
-       address = address->ai_next) {
-    if (!IsBroadcast(*address) &&
-        address->ai_addrlen <= sizeof(sockaddr_storage)) {
-      SocketAddress& copy = addresses.emplace_back();
-      std::memcpy(&copy.storage, address->ai_addr, address->ai_addrlen);
-      copy.length = address->ai_addrlen;
-    }
-  }
-  freeaddrinfo(found);
-  static LastWinner<SocketAddress> lastWinner;
-  lastWinner.PutFirst(host, addresses);
-  Connection* connection = ConnectToAnyAddress(addresses, deadline);
-  SocketAddress peer;
+bool PeerAddress(const Connection& connection, SocketAddress& peer) {
+  peer = SocketAddress{};
   peer.length = sizeof peer.storage;
-  if (connection != nullptr &&
-      getpeername(connection->descriptor,
-                  reinterpret_cast<sockaddr*>(&peer.storage),
-                  &peer.length) == 0) {
-    lastWinner.Remember(host, peer);
-  }
-  return connection;
+  return getpeername(connection.descriptor,
+                     reinterpret_cast<sockaddr*>(&peer.storage),
+                     &peer.length) == 0;
 }
 
 long SendSomeBytes(Connection* connection, const char* bytes,

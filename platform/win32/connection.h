@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/socket_operations.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform {
@@ -20,18 +21,6 @@ struct Connection {
 };
 
 namespace win32 {
-
-// One address of a name, as the resolver gave it.
-struct SocketAddress {
-  sockaddr_storage storage{};
-  int length = 0;
-};
-
-// A connection to whichever of addresses answers first, tried in their order
-// by Happy Eyeballs (happy_eyeballs.h) until deadline; nullptr when none
-// does. OpenConnection resolves the name and calls this.
-Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
-                                std::int64_t deadline);
 
 enum class SocketWait { kReady, kTimedOut, kFailed };
 

@@ -1,6 +1,7 @@
-// TCP connections over Winsock 2: name look-up, every address raced by
-// Happy Eyeballs (happy_eyeballs.h) within the deadline, and the
-// non-blocking sends and receives; TLS, when started, sits on top (tls.cpp).
+// TCP connections over Winsock 2: the socket operations under
+// open_connection.cpp (every address raced by Happy Eyeballs within the
+// deadline), and the non-blocking sends and receives; TLS, when started,
+// sits on top (tls.cpp).
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -36,8 +37,7 @@ bool DeadlinePassed(std::int64_t deadline) {
 // address begun, until the race is over.
 class Attempts {
  public:
-  Attempts(const std::vector<win32::SocketAddress>& addresses,
-           std::int64_t deadline)
+  Attempts(const std::vector<SocketAddress>& addresses, std::int64_t deadline)
       : addresses_(addresses),
         sockets_(addresses.size(), INVALID_SOCKET),
         deadline_(deadline) {}
@@ -64,7 +64,7 @@ class Attempts {
   bool DeadlinePassed() const { return platform::DeadlinePassed(deadline_); }
 
   AttemptEnd Begin(std::size_t index) {
-    const win32::SocketAddress& address = addresses_[index];
+    const SocketAddress& address = addresses_[index];
     const SOCKET socket =
         ::socket(address.storage.ss_family, SOCK_STREAM, IPPROTO_TCP);
     if (socket == INVALID_SOCKET) {
@@ -133,7 +133,7 @@ class Attempts {
     sockets_[index] = INVALID_SOCKET;
   }
 
-  const std::vector<win32::SocketAddress>& addresses_;
+  const std::vector<SocketAddress>& addresses_;
   std::vector<SOCKET> sockets_;  // INVALID_SOCKET: not begun, or failed
   std::int64_t deadline_;
 };
@@ -235,8 +235,6 @@ void EndSockets() {
   }
 }
 
-namespace win32 {
-
 Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
                                 std::int64_t deadline) {
   Attempts attempts(addresses, deadline);
@@ -250,46 +248,12 @@ Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
   return connection;
 }
 
-}  // namespace win32
-
-Connection* OpenConnection(const std::string& host, std::uint16_t port,
-                           std::int64_t deadline) {
-  // An empty name would make getaddrinfo answer with this machine's own
-  // addresses.
-  if (host.empty()) {
-    return nullptr;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) !=
-      0) {
-    return nullptr;
-  }
-  std::vector<win32::SocketAddress> addresses;
-  for (const addrinfo* address = found; address != nullptr;
-       address = address->ai_next) {
-    if (address->ai_addrlen <= sizeof(sockaddr_storage)) {
-      win32::SocketAddress& copy = addresses.emplace_back();
-      std::memcpy(&copy.storage, address->ai_addr, address->ai_addrlen);
-      copy.length = static_cast<int>(address->ai_addrlen);
-    }
-  }
-  freeaddrinfo(found);
-  static LastWinner<win32::SocketAddress> lastWinner;
-  lastWinner.PutFirst(host, addresses);
-  Connection* connection = win32::ConnectToAnyAddress(addresses, deadline);
-  win32::SocketAddress peer;
+bool PeerAddress(const Connection& connection, SocketAddress& peer) {
+  peer = SocketAddress{};
   peer.length = sizeof peer.storage;
-  if (connection != nullptr &&
-      getpeername(connection->socket,
-                  reinterpret_cast<sockaddr*>(&peer.storage),
-                  &peer.length) == 0) {
-    lastWinner.Remember(host, peer);
-  }
-  return connection;
+  return getpeername(connection.socket,
+                     reinterpret_cast<sockaddr*>(&peer.storage),
+                     &peer.length) == 0;
 }
 
 long SendSomeBytes(Connection* connection, const char* bytes,

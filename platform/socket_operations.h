@@ -1,0 +1,22 @@
+// The socket operations each backend gives the connection code written once
+// for both (open_connection.cpp), under the same names on every system.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/name_lookup.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// A connection to whichever of addresses answers first, tried in their order
+// by Happy Eyeballs (happy_eyeballs.h) until deadline; nullptr when none
+// does.
+Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
+                                std::int64_t deadline);
+
+// The address a connection reached; false when the system cannot say.
+bool PeerAddress(const Connection& connection, SocketAddress& peer);
+
+}  // namespace platform
