@@ -6,10 +6,10 @@
 
 #include "check/answer_head.h"
 #include "check/body_file.h"
-#include "check/connection.h"
 #include "check/proxy_choice.h"
 #include "check/url_parts.h"
 #include "check/url_reference.h"
+#include "check/waits.h"
 #include "platform/platform.h"
 
 namespace {
@@ -166,7 +166,8 @@ FetchEnd OpenTunnel(platform::Connection* connection, const UrlParts& parts,
     request += "Proxy-Authorization: " + authorization + "\r\n";
   }
   request += "\r\n";
-  if (!SendRequest(connection, request, deadlines.Wait())) {
+  if (!platform::SendAllBytes(connection, request.data(), request.size(),
+                              deadlines.Wait())) {
     return FetchEnd::kRequestNotSent;
   }
   std::string answer = AnswerBuffer();
@@ -221,7 +222,8 @@ FetchEnd FetchOverRoute(const Route& route, const UrlParts& parts,
   const std::string request = RequestBytes(
       parts, route.absoluteForm,
       route.absoluteForm ? route.proxyAuthorization : std::string());
-  if (!SendRequest(route.connection, request, deadlines.Wait())) {
+  if (!platform::SendAllBytes(route.connection, request.data(), request.size(),
+                              deadlines.Wait())) {
     return FetchEnd::kRequestNotSent;
   }
   std::string answer = AnswerBuffer();

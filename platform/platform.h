@@ -131,10 +131,11 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
 bool StartTls(Connection* connection, const std::string& host,
               std::int64_t deadline);
 
-// Sends at most count bytes without blocking: the number sent, 0 when none
-// can go now, -1 when the connection is broken.
-long SendSomeBytes(Connection* connection, const char* bytes,
-                   std::size_t count);
+// Sends all count bytes, waiting on the connection for room. False when they
+// have not all gone by deadline or the connection broke; it is then fit only
+// to be closed.
+bool SendAllBytes(Connection* connection, const char* bytes, std::size_t count,
+                  std::int64_t deadline);
 
 enum class ReceiveEnd {
   kBytes,     // `count` bytes were received

@@ -25,8 +25,9 @@ enum class Readiness { kReady, kTimedOut, kFailed };
 Readiness WaitForDescriptor(int descriptor, short events,
                             std::int64_t deadline);
 
-// The TLS halves of SendSomeBytes, ReceiveSomeBytes and CloseConnection.
-long SendOverTls(SSL* tls, const char* bytes, std::size_t count);
+// The TLS halves of SendAllBytes, ReceiveSomeBytes and CloseConnection.
+bool SendAllOverTls(Connection* connection, const char* bytes,
+                    std::size_t count, std::int64_t deadline);
 Received ReceiveOverTls(Connection* connection, char* buffer, std::size_t most,
                         std::int64_t deadline);
 void EndTls(SSL* tls);

@@ -164,16 +164,28 @@ bool PeerAddress(const Connection& connection, SocketAddress& peer) {
                      &peer.length) == 0;
 }
 
-long SendSomeBytes(Connection* connection, const char* bytes,
-                   std::size_t count) {
+bool SendAllBytes(Connection* connection, const char* bytes, std::size_t count,
+                  std::int64_t deadline) {
   if (connection->tls != nullptr) {
-    return SendOverTls(connection->tls, bytes, count);
+    return SendAllOverTls(connection, bytes, count, deadline);
   }
-  const ssize_t sent = send(connection->descriptor, bytes, count, MSG_NOSIGNAL);
-  if (sent >= 0) {
-    return static_cast<long>(sent);
+  while (count > 0 && !DeadlinePassed(deadline)) {
+    const ssize_t sent =
+        send(connection->descriptor, bytes, count, MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes += sent;
+      count -= static_cast<std::size_t>(sent);
+      continue;
+    }
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      return false;
+    }
+    if (WaitForDescriptor(connection->descriptor, POLLOUT, deadline) ==
+        Readiness::kFailed) {
+      return false;
+    }
   }
-  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  return count == 0;
 }
 
 Received ReceiveSomeBytes(Connection* connection, char* buffer,

@@ -34,8 +34,9 @@ SocketWait WaitForSocket(SOCKET socket, bool forWriting, std::int64_t deadline);
 bool SendAll(SOCKET socket, const char* bytes, std::size_t count,
              std::int64_t deadline);
 
-// The TLS layer under SendSomeBytes, ReceiveSomeBytes and CloseConnection.
-long SendOverTls(Connection& connection, const char* bytes, std::size_t count);
+// The TLS layer under SendAllBytes, ReceiveSomeBytes and CloseConnection.
+bool SendAllOverTls(Connection& connection, const char* bytes,
+                    std::size_t count, std::int64_t deadline);
 Received ReceiveOverTls(Connection& connection, char* buffer, std::size_t most,
                         std::int64_t deadline);
 // Says close_notify when it can without waiting, and frees the session.

@@ -256,16 +256,12 @@ bool PeerAddress(const Connection& connection, SocketAddress& peer) {
                      &peer.length) == 0;
 }
 
-long SendSomeBytes(Connection* connection, const char* bytes,
-                   std::size_t count) {
+bool SendAllBytes(Connection* connection, const char* bytes, std::size_t count,
+                  std::int64_t deadline) {
   if (connection->tls != nullptr) {
-    return win32::SendOverTls(*connection, bytes, count);
+    return win32::SendAllOverTls(*connection, bytes, count, deadline);
   }
-  const int sent = send(connection->socket, bytes, ClampedCount(count), 0);
-  if (sent != SOCKET_ERROR) {
-    return sent;
-  }
-  return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+  return win32::SendAll(connection->socket, bytes, count, deadline);
 }
 
 Received ReceiveSomeBytes(Connection* connection, char* buffer,

@@ -59,17 +59,10 @@ Drained ReceiveAll(platform::Connection* connection, std::size_t most,
   }
 }
 
-bool SendEverything(platform::Connection* connection, std::string bytes) {
-  const std::int64_t deadline = platform::MonotonicSeconds() + 10;
-  while (!bytes.empty() && platform::MonotonicSeconds() < deadline) {
-    const long sent =
-        platform::SendSomeBytes(connection, bytes.data(), bytes.size());
-    if (sent < 0) {
-      return false;
-    }
-    bytes.erase(0, static_cast<std::size_t>(sent));
-  }
-  return bytes.empty();
+bool SendEverything(platform::Connection* connection,
+                    const std::string& bytes) {
+  return platform::SendAllBytes(connection, bytes.data(), bytes.size(),
+                                platform::MonotonicSeconds() + 10);
 }
 
 class Win32Connection : public ::testing::Test {
