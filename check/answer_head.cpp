@@ -1,3 +1,7 @@
+// Reading an answer head:
+//   StatusCode, LengthValue, TakeLine   the pieces of a line
+//   Framing                             content lengths and codings, gathered
+//   FindAnswerHeadEnd, ReadAnswerHead   the head's end, then its meaning
 #include "check/answer_head.h"
 
 #include <optional>

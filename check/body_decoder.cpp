@@ -1,3 +1,7 @@
+// Decoding a body:
+//   EndSizeLine .. TakeFramingByte   the chunked coding's framing, byte by byte
+//   TakeData                         runs of data, by length or chunk
+//   StartBody, TakeBodyBytes, ...    the decoder's calls
 #include "check/body_decoder.h"
 
 #include <algorithm>

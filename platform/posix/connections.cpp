@@ -1,6 +1,11 @@
 // TCP connections over the BSD socket calls, and the waits on them. The
 // descriptors are non-blocking throughout: every wait is a poll bounded by
 // its deadline. These are the socket operations under open_connection.cpp.
+//   Attempts                          the Happy Eyeballs race's sockets
+//   WaitForDescriptor                 the one wait, bounded by a deadline
+//   ConnectToAnyAddress, PeerAddress  the operations open_connection.cpp uses
+//   SendAllBytes, ReceiveSomeBytes,
+//   CloseConnection                   the seam, plain or over tls.cpp
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>

@@ -2,6 +2,12 @@
 // open_connection.cpp (every address raced by Happy Eyeballs within the
 // deadline), and the non-blocking sends and receives; TLS, when started,
 // sits on top (tls.cpp).
+//   Attempts                          the Happy Eyeballs race's sockets
+//   ReceivePlain, WaitForSocket,
+//   SendAll                           the socket's waits, bounded by deadlines
+//   ConnectToAnyAddress, PeerAddress  the operations open_connection.cpp uses
+//   SendAllBytes, ReceiveSomeBytes,
+//   CloseConnection                   the seam, plain or over tls.cpp
 #include <climits>
 #include <cstring>
 #include <optional>
