@@ -34,6 +34,22 @@ std::string HeadFaultText(HeadFault fault) {
   return "unknown";
 }
 
+std::string ConnectFailureText(platform::ConnectFailure failure) {
+  switch (failure) {
+    case platform::ConnectFailure::kNoAddress:
+      return "name unknown";
+    case platform::ConnectFailure::kRefused:
+      return "refused";
+    case platform::ConnectFailure::kUnreachable:
+      return "unreachable";
+    case platform::ConnectFailure::kTimedOut:
+      return "none within " + std::to_string(kWaitSeconds) + " s";
+    case platform::ConnectFailure::kNone:
+      break;
+  }
+  return "unknown";
+}
+
 std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes) {
   const std::string status = std::to_string(fetched.status);
   switch (fetched.end) {
@@ -42,10 +58,9 @@ std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes) {
     case FetchEnd::kBadUrl:
       return "not a URL that can be fetched";
     case FetchEnd::kNoConnection:
-      return std::string(fetched.viaProxy ? "no connection to the proxy"
-                                          : "no connection") +
-             " (name unknown, refused, unreachable, or none within " +
-             std::to_string(kWaitSeconds) + " s)";
+      return std::string(fetched.viaProxy ? "no connection to the proxy: "
+                                          : "no connection: ") +
+             ConnectFailureText(fetched.connectFailure);
     case FetchEnd::kTlsRefused:
       return "TLS refused: certificate not trusted or not for this host, "
              "protocol older than TLS 1.2, or handshake failed";

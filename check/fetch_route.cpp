@@ -37,8 +37,8 @@ FetchEnd OpenRoute(std::string_view url, const UrlParts& parts,
   const std::string proxyUrl = ProxyFor(url, parts);
   fetched.viaProxy = !proxyUrl.empty();
   if (!fetched.viaProxy) {
-    route.connection =
-        platform::OpenConnection(parts.host, parts.port, deadlines.Wait());
+    route.connection = platform::OpenConnection(
+        parts.host, parts.port, deadlines.Wait(), &fetched.connectFailure);
   } else {
     UrlParts proxy;
     if (!SplitProxyUrl(proxyUrl, proxy)) {
@@ -46,8 +46,8 @@ FetchEnd OpenRoute(std::string_view url, const UrlParts& parts,
     }
     route.proxyAuthorization = ProxyAuthorization(proxy);
     route.absoluteForm = !parts.tls;
-    route.connection =
-        platform::OpenConnection(proxy.host, proxy.port, deadlines.Wait());
+    route.connection = platform::OpenConnection(
+        proxy.host, proxy.port, deadlines.Wait(), &fetched.connectFailure);
   }
   if (route.connection == nullptr) {
     return FetchEnd::kNoConnection;

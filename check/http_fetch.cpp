@@ -82,6 +82,7 @@ Fetched FetchUrl(std::string_view url, BodySink& sink,
     fetched.lastUrl = current;
     fetched.status = 0;
     fetched.headFault = HeadFault::kNone;
+    fetched.connectFailure = platform::ConnectFailure::kNone;
     std::string redirect;
     fetched.end =
         FetchHop(current, sink, mostBodyBytes, deadlines, fetched, redirect);

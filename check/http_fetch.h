@@ -8,6 +8,7 @@
 
 #include "check/answer_head.h"
 #include "check/body_decoder.h"
+#include "platform/platform.h"
 
 // Where a download's body goes. Open comes once the answer is accepted, then
 // Write with each run of body bytes, then Keep when the body came whole or
@@ -53,8 +54,10 @@ struct Fetched {
   FetchEnd end = FetchEnd::kBadUrl;
   int status = 0;  // the last answer's status code, when one came
   HeadFault headFault = HeadFault::kNone;  // the last answer head's
-  std::string lastUrl;                     // the URL of the last hop tried
-  bool viaProxy = false;                   // the last hop went through a proxy
+  // With kNoConnection: why no connection was made.
+  platform::ConnectFailure connectFailure = platform::ConnectFailure::kNone;
+  std::string lastUrl;    // the URL of the last hop tried
+  bool viaProxy = false;  // the last hop went through a proxy
 };
 
 // Fetches url into sink, taking at most mostBodyBytes of body (decoded; a

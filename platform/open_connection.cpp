@@ -12,14 +12,19 @@
 namespace platform {
 
 Connection* OpenConnection(const std::string& host, std::uint16_t port,
-                           std::int64_t deadline) {
+                           std::int64_t deadline, ConnectFailure* why) {
   std::vector<SocketAddress> addresses;
-  if (LookUpName(host, port, deadline, addresses) != LookupEnd::kFound) {
+  const LookupEnd found = LookUpName(host, port, deadline, addresses);
+  if (found != LookupEnd::kFound) {
+    if (why != nullptr) {
+      *why = found == LookupEnd::kTimedOut ? ConnectFailure::kTimedOut
+                                           : ConnectFailure::kNoAddress;
+    }
     return nullptr;
   }
   static LastWinner<SocketAddress> lastWinner;
   lastWinner.PutFirst(host, addresses);
-  Connection* connection = ConnectToAnyAddress(addresses, deadline);
+  Connection* connection = ConnectToAnyAddress(addresses, deadline, why);
   SocketAddress peer;
   if (connection != nullptr && PeerAddress(*connection, peer)) {
     lastWinner.Remember(host, peer);

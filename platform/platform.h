@@ -115,14 +115,25 @@ void EndSockets();
 
 struct Connection;  // opaque; each backend defines it
 
+// Why OpenConnection made no connection.
+enum class ConnectFailure {
+  kNone,
+  kNoAddress,    // the name is unknown, or has no address a server can have
+  kRefused,      // nothing listens there: an address refused the connection
+  kUnreachable,  // every address failed, and none of them refused
+  kTimedOut,     // the look-up or the attempts still went on at the deadline
+};
+
 // A TCP connection to host and port. host is a name, a dotted IPv4 address
 // or an IPv6 address without brackets. Every address of a name is tried,
 // IPv6 and IPv4 in the resolver's order, the next attempt begun 250 ms after
 // the one before while none has connected (Happy Eyeballs); the first to
 // connect wins. The name's look-up counts against the same deadline, however
-// long the resolver takes. nullptr when none is made by deadline.
+// long the resolver takes. nullptr when none is made by deadline; then why,
+// when given, says why not.
 Connection* OpenConnection(const std::string& host, std::uint16_t port,
-                           std::int64_t deadline);
+                           std::int64_t deadline,
+                           ConnectFailure* why = nullptr);
 
 // Runs a TLS handshake (1.2 or newer) over an open connection. The peer's
 // chain must verify against the system's trust store and name host: a name

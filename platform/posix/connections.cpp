@@ -60,6 +60,8 @@ class Attempts {
 
   bool DeadlinePassed() const { return platform::DeadlinePassed(deadline_); }
 
+  bool AnyRefused() const { return anyRefused_; }
+
   AttemptEnd Begin(std::size_t index) {
     const SocketAddress& address = addresses_[index];
     const int descriptor =
@@ -76,6 +78,7 @@ class Attempts {
     if (errno == EINPROGRESS) {
       return AttemptEnd::kPending;
     }
+    NoteFailure(errno);
     Drop(index);
     return AttemptEnd::kFailed;
   }
@@ -107,6 +110,7 @@ class Attempts {
                                         &error, &length) == 0 &&
                              error == 0;
       if (!connected) {
+        NoteFailure(error);
         Drop(indexes[i]);
       }
       ended(indexes[i], connected);
@@ -119,9 +123,14 @@ class Attempts {
     descriptors_[index] = -1;
   }
 
+  void NoteFailure(int error) {
+    anyRefused_ = anyRefused_ || error == ECONNREFUSED;
+  }
+
   const std::vector<SocketAddress>& addresses_;
   std::vector<int> descriptors_;  // -1: not begun, or failed
   std::int64_t deadline_;
+  bool anyRefused_ = false;
 };
 
 }  // namespace
@@ -154,11 +163,17 @@ Readiness WaitForDescriptor(int descriptor, short events,
 }
 
 Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
-                                std::int64_t deadline) {
+                                std::int64_t deadline, ConnectFailure* why) {
   Attempts attempts(addresses, deadline);
   const std::optional<std::size_t> winner =
       RaceAttempts(addresses.size(), attempts);
-  return winner ? new Connection{attempts.Take(*winner)} : nullptr;
+  if (!winner) {
+    if (why != nullptr) {
+      *why = LostRace(attempts.DeadlinePassed(), attempts.AnyRefused());
+    }
+    return nullptr;
+  }
+  return new Connection{attempts.Take(*winner)};
 }
 
 bool PeerAddress(const Connection& connection, SocketAddress& peer) {

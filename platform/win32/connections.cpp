@@ -69,6 +69,8 @@ class Attempts {
 
   bool DeadlinePassed() const { return platform::DeadlinePassed(deadline_); }
 
+  bool AnyRefused() const { return anyRefused_; }
+
   AttemptEnd Begin(std::size_t index) {
     const SocketAddress& address = addresses_[index];
     const SOCKET socket =
@@ -86,9 +88,11 @@ class Attempts {
                 address.length) == 0) {
       return AttemptEnd::kConnected;
     }
-    if (WSAGetLastError() == WSAEWOULDBLOCK) {
+    const int error = WSAGetLastError();
+    if (error == WSAEWOULDBLOCK) {
       return AttemptEnd::kPending;
     }
+    NoteFailure(error);
     Drop(index);
     return AttemptEnd::kFailed;
   }
@@ -125,6 +129,12 @@ class Attempts {
         continue;
       }
       if (FD_ISSET(socket, &failed)) {
+        // The exception set says only that it failed; SO_ERROR says how.
+        int error = 0;
+        int length = sizeof error;
+        getsockopt(socket, SOL_SOCKET, SO_ERROR,
+                   reinterpret_cast<char*>(&error), &length);
+        NoteFailure(error);
         Drop(index);
         ended(index, false);
       } else if (FD_ISSET(socket, &connected)) {
@@ -139,9 +149,14 @@ class Attempts {
     sockets_[index] = INVALID_SOCKET;
   }
 
+  void NoteFailure(int error) {
+    anyRefused_ = anyRefused_ || error == WSAECONNREFUSED;
+  }
+
   const std::vector<SocketAddress>& addresses_;
   std::vector<SOCKET> sockets_;  // INVALID_SOCKET: not begun, or failed
   std::int64_t deadline_;
+  bool anyRefused_ = false;
 };
 
 Received ReceivePlain(SOCKET socket, char* buffer, std::size_t most,
@@ -242,11 +257,14 @@ void EndSockets() {
 }
 
 Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
-                                std::int64_t deadline) {
+                                std::int64_t deadline, ConnectFailure* why) {
   Attempts attempts(addresses, deadline);
   const std::optional<std::size_t> winner =
       RaceAttempts(addresses.size(), attempts);
   if (!winner) {
+    if (why != nullptr) {
+      *why = LostRace(attempts.DeadlinePassed(), attempts.AnyRefused());
+    }
     return nullptr;
   }
   Connection* connection = new Connection;

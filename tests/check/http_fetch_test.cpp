@@ -417,7 +417,12 @@ TEST_F(FetchTest, FetchUrlSaysWhyItEnded) {
     sink.writes = c.writes;
     sink.keeps = c.keeps;
     const std::string url = c.url.empty() ? server.Url("/f.txt") : c.url;
-    EXPECT_EQ(FetchUrl(url, sink).end, c.end);
+    const Fetched fetched = FetchUrl(url, sink);
+    EXPECT_EQ(fetched.end, c.end);
+    // Only a refusal says why no connection was made.
+    EXPECT_EQ(fetched.connectFailure, c.end == FetchEnd::kNoConnection
+                                          ? platform::ConnectFailure::kRefused
+                                          : platform::ConnectFailure::kNone);
     EXPECT_EQ(sink.calls, c.calls);
     if (c.end == FetchEnd::kDone) {
       EXPECT_EQ(sink.body, "body");
@@ -461,6 +466,22 @@ TEST(FetchFailureText, NamesTheUrlAndTheReason) {
        kMostBodyBytes,
        "quorvel: download failed: http://h/v.txt: answer head refused: a "
        "transfer coding other than chunked"},
+      {[&] {
+         Fetched f = fetched(FetchEnd::kNoConnection, 0, url, true);
+         f.connectFailure = platform::ConnectFailure::kRefused;
+         return f;
+       }(),
+       kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: no connection to the proxy: "
+       "refused"},
+      {[&] {
+         Fetched f = fetched(FetchEnd::kNoConnection, 0, url, false);
+         f.connectFailure = platform::ConnectFailure::kTimedOut;
+         return f;
+       }(),
+       kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: no connection: none within "
+       "10 s"},
       {fetched(FetchEnd::kTooSlow, 200, url, false), kMostBodyBytes,
        "quorvel: download failed: http://h/v.txt: not done within 60 s"},
       {fetched(FetchEnd::kTooManyRedirects, 302, url, false), kMostBodyBytes,

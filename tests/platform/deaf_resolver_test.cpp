@@ -82,9 +82,11 @@ class DeafResolver {
 TEST(PosixConnectionSlow, ADeafResolverEndsAtTheDeadline) {
   if (std::getenv(kInsideVariable) != nullptr) {
     const auto start = std::chrono::steady_clock::now();
+    platform::ConnectFailure why = platform::ConnectFailure::kNone;
     EXPECT_EQ(platform::OpenConnection("update.quorvel-deaf-resolver.test", 80,
-                                       platform::MonotonicSeconds() + 10),
+                                       platform::MonotonicSeconds() + 10, &why),
               nullptr);
+    EXPECT_EQ(why, platform::ConnectFailure::kTimedOut);
     const double seconds = test_server::SecondsSince(start);
     EXPECT_GE(seconds, kShortestWait);
     EXPECT_LT(seconds, kLongestWait);
