@@ -178,6 +178,10 @@ AnswerHead ReadAnswerHead(std::string_view head) {
     framing.Refuse(HeadFault::kCodingNotChunked);
   }
   answer.fault = framing.fault;
+  if (answer.fault != HeadFault::kNone) {
+    // Nothing in such a head is acted on, its target least of all.
+    answer.location = {};
+  }
   answer.accepted = answer.fault == HeadFault::kNone &&
                     (answer.statusCode == 200 || answer.statusCode == 302);
   if (framing.chunked) {

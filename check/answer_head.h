@@ -41,7 +41,8 @@ struct AnswerHead {
   int statusCode = 0;
   HeadFault fault = HeadFault::kNone;
   // The last location line's value without its surrounding blanks and tabs,
-  // a view into the head's bytes; empty when none came.
+  // a view into the head's bytes; empty when none came or the head has a
+  // fault.
   std::string_view location;
   BodyMode bodyMode = BodyMode::kUntilClose;
   std::int64_t contentLength = 0;  // meaningful for kContentLength only

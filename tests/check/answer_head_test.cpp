@@ -189,6 +189,7 @@ TEST(ReadAnswerHead, RefusesFramingThatCouldBeReadTwoWays) {
           std::string(statusLine) + "\r\nLocation: /x\r\n" + c.head + "\r\n");
       EXPECT_FALSE(head.accepted);
       EXPECT_EQ(head.fault, c.fault);
+      EXPECT_TRUE(head.location.empty());
     }
   }
   // A bare CR in the status line counts as well.
