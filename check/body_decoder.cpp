@@ -1,6 +1,12 @@
+// Decoding a body:
+//   EndSizeLine .. TakeFramingByte   the chunked coding's framing, byte by byte
+//   TakeData                         runs of data, by length or chunk
+//   StartBody, TakeBodyBytes, ...    the decoder's calls
 #include "check/body_decoder.h"
 
 #include <algorithm>
+
+#include "platform/letter_case.h"
 
 namespace {
 
@@ -8,13 +14,6 @@ namespace {
 constexpr std::size_t kFramingReadBytes = 16;
 
 using Expect = BodyDecoder::Expect;
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void Fail(BodyDecoder& decoder) { decoder.verdict = BodyVerdict::kFailed; }
 

@@ -8,7 +8,7 @@
 //     while (!piece.empty() && decoder.verdict == BodyVerdict::kNeedMore)
 //       Write(TakeBodyBytes(decoder, piece));
 //   }
-//   then EndBodyStream(decoder) when the sender stopped before the end.
+//   then EndBodyStream(decoder) when the sender closed before the end.
 #pragma once
 
 #include <cstddef>
@@ -60,9 +60,9 @@ BodyDecoder StartBody(BodyMode mode, std::int64_t contentLength);
 // by the end of sending fails when it grows past kMostBodyBytes.
 std::string_view TakeBodyBytes(BodyDecoder& decoder, std::string_view& piece);
 
-// The sender stopped (closed the connection, or nothing came within the
-// wait) while the verdict was kNeedMore: a body delimited by the end of
-// sending is complete, any other body has failed.
+// The sender closed the connection while the verdict was kNeedMore: a body
+// delimited by the end of sending is complete, any other body has failed.
+// Silence is no end: a wait that runs out fails every body.
 void EndBodyStream(BodyDecoder& decoder);
 
 // How many bytes the next read may usefully take, at most `block`: no more

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "check/answer_head.h"
 #include "check/body_decoder.h"
+#include "platform/platform.h"
 
 // Where a download's body goes. Open comes once the answer is accepted, then
 // Write with each run of body bytes, then Keep when the body came whole or
@@ -31,7 +33,8 @@ enum class FetchEnd {
   kTlsRefused,        // the handshake failed or the peer did not verify
   kRequestNotSent,    // the request did not go out within its wait
   kNoAnswer,          // no whole answer head within its wait
-  kStatusRefused,     // a status other than 200 or 302, a bad length
+  kStatusRefused,     // a status other than 200 or 302
+  kHeadRefused,       // framing that could be read two ways (headFault)
   kProxyUnsupported,  // the proxy named is not an HTTP proxy
   kProxyRefused,      // the proxy did not open a tunnel
   kRedirectRefused,   // to another scheme, from https to http, no URL
@@ -49,7 +52,10 @@ inline constexpr int kMostFetchSeconds = 60;
 
 struct Fetched {
   FetchEnd end = FetchEnd::kBadUrl;
-  int status = 0;         // the last answer's status code, when one came
+  int status = 0;  // the last answer's status code, when one came
+  HeadFault headFault = HeadFault::kNone;  // the last answer head's
+  // With kNoConnection: why no connection was made.
+  platform::ConnectFailure connectFailure = platform::ConnectFailure::kNone;
   std::string lastUrl;    // the URL of the last hop tried
   bool viaProxy = false;  // the last hop went through a proxy
 };

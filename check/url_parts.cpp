@@ -1,3 +1,8 @@
+// Splitting a URL and writing the requests for it:
+//   PortNumber, EncodedTarget, TakeHost   the authority and the target
+//   TrimmedUrl, SplitUrl                  a whole URL into its parts
+//   HostAndPort, RequestBytes,
+//   ConnectRequestBytes                   the bytes a request sends
 #include "check/url_parts.h"
 
 #include "platform/letter_case.h"
@@ -168,8 +173,27 @@ bool SplitUrl(std::string_view url, UrlParts& parts) {
   return true;
 }
 
+namespace {
+
+// The host as a request names it: an IPv6 address in [].
+std::string BracketedHost(const UrlParts& parts) {
+  return parts.bracketed ? "[" + parts.host + "]" : parts.host;
+}
+
+// The proxy's credentials line, when there are any, and the empty line.
+void EndRequest(std::string& request, std::string_view proxyAuthorization) {
+  if (!proxyAuthorization.empty()) {
+    request += "Proxy-Authorization: ";
+    request += proxyAuthorization;
+    request += "\r\n";
+  }
+  request += "\r\n";
+}
+
+}  // namespace
+
 std::string HostAndPort(const UrlParts& parts) {
-  std::string text = parts.bracketed ? "[" + parts.host + "]" : parts.host;
+  std::string text = BracketedHost(parts);
   if (parts.port != DefaultPort(parts)) {
     text += ':';
     text += std::to_string(parts.port);
@@ -189,11 +213,16 @@ std::string RequestBytes(const UrlParts& parts, bool absoluteForm,
   request += " HTTP/1.1\r\nAccept: */*\r\nHost: ";
   request += HostAndPort(parts);
   request += "\r\nConnection: close\r\n";
-  if (!proxyAuthorization.empty()) {
-    request += "Proxy-Authorization: ";
-    request += proxyAuthorization;
-    request += "\r\n";
-  }
-  request += "\r\n";
+  EndRequest(request, proxyAuthorization);
+  return request;
+}
+
+std::string ConnectRequestBytes(const UrlParts& parts,
+                                std::string_view proxyAuthorization) {
+  const std::string authority =
+      BracketedHost(parts) + ":" + std::to_string(parts.port);
+  std::string request =
+      "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
+  EndRequest(request, proxyAuthorization);
   return request;
 }

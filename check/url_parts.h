@@ -46,3 +46,9 @@ std::string HostAndPort(const UrlParts& parts);
 // proxyAuthorization, when not empty, is sent as its own line.
 std::string RequestBytes(const UrlParts& parts, bool absoluteForm = false,
                          std::string_view proxyAuthorization = {});
+
+// The request that asks a proxy for a tunnel to parts' host and port, byte
+// for byte: "CONNECT host:port HTTP/1.1" (an IPv6 host in []), the same in
+// its Host line, and proxyAuthorization, when not empty, as its own line.
+std::string ConnectRequestBytes(const UrlParts& parts,
+                                std::string_view proxyAuthorization);

@@ -119,13 +119,25 @@ void EndSockets();
 
 struct Connection;  // opaque; each backend defines it
 
+// Why OpenConnection made no connection.
+enum class ConnectFailure {
+  kNone,
+  kNoAddress,    // the name is unknown, or has no address a server can have
+  kRefused,      // nothing listens there: an address refused the connection
+  kUnreachable,  // every address failed, and none of them refused
+  kTimedOut,     // the look-up or the attempts still went on at the deadline
+};
+
 // A TCP connection to host and port. host is a name, a dotted IPv4 address
 // or an IPv6 address without brackets. Every address of a name is tried,
 // IPv6 and IPv4 in the resolver's order, the next attempt begun 250 ms after
 // the one before while none has connected (Happy Eyeballs); the first to
-// connect wins. nullptr when none is made by deadline.
+// connect wins. The name's look-up counts against the same deadline, however
+// long the resolver takes. nullptr when none is made by deadline; then why,
+// when given, says why not.
 Connection* OpenConnection(const std::string& host, std::uint16_t port,
-                           std::int64_t deadline);
+                           std::int64_t deadline,
+                           ConnectFailure* why = nullptr);
 
 // Runs a TLS handshake (1.2 or newer) over an open connection. The peer's
 // chain must verify against the system's trust store, and its subjectAltName
@@ -135,10 +147,11 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
 bool StartTls(Connection* connection, const std::string& host,
               std::int64_t deadline);
 
-// Sends at most count bytes without blocking: the number sent, 0 when none
-// can go now, -1 when the connection is broken.
-long SendSomeBytes(Connection* connection, const char* bytes,
-                   std::size_t count);
+// Sends all count bytes, waiting on the connection for room. False when they
+// have not all gone by deadline or the connection broke; it is then fit only
+// to be closed.
+bool SendAllBytes(Connection* connection, const char* bytes, std::size_t count,
+                  std::int64_t deadline);
 
 enum class ReceiveEnd {
   kBytes,     // `count` bytes were received
@@ -278,8 +291,9 @@ DisplaySize PrimaryDisplaySize();
 // ("http://[user:password@]host:port"), or empty for none or a direct
 // connection: GIO's proxy resolver on GTK (the desktop's settings, PAC where
 // the system has it), WinHTTP's view of the user's settings on Windows,
-// none in the in-memory toolkit. Never waits past a few seconds. A desktop
-// service like the windows: the program hands it to the check at start-up.
+// none in the in-memory toolkit. Never waits past 3 seconds (then: direct). A
+// desktop service like the windows: the program hands it to the check at
+// start-up.
 std::string DesktopProxyFor(const std::string& url);
 
 // Starts commandLine as a program with no arguments in the current directory,

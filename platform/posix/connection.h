@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/socket_operations.h"
 
 struct platform::Connection {
   int descriptor;
@@ -17,18 +18,6 @@ struct platform::Connection {
 
 namespace platform {
 
-// One address of a name, as the resolver gave it.
-struct SocketAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
-};
-
-// A connection to whichever of addresses answers first, tried in their order
-// by Happy Eyeballs (happy_eyeballs.h) until deadline; nullptr when none
-// does. OpenConnection resolves the name and calls this.
-Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
-                                std::int64_t deadline);
-
 enum class Readiness { kReady, kTimedOut, kFailed };
 
 // Waits until descriptor is ready for events (POLLIN, POLLOUT) or the clock
@@ -36,8 +25,9 @@ enum class Readiness { kReady, kTimedOut, kFailed };
 Readiness WaitForDescriptor(int descriptor, short events,
                             std::int64_t deadline);
 
-// The TLS halves of SendSomeBytes, ReceiveSomeBytes and CloseConnection.
-long SendOverTls(SSL* tls, const char* bytes, std::size_t count);
+// The TLS halves of SendAllBytes, ReceiveSomeBytes and CloseConnection.
+bool SendAllOverTls(Connection* connection, const char* bytes,
+                    std::size_t count, std::int64_t deadline);
 Received ReceiveOverTls(Connection* connection, char* buffer, std::size_t most,
                         std::int64_t deadline);
 void EndTls(SSL* tls);

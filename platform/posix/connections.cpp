@@ -1,7 +1,11 @@
 // TCP connections over the BSD socket calls, and the waits on them. The
 // descriptors are non-blocking throughout: every wait is a poll bounded by
-// its deadline. Every address of a name is raced (happy_eyeballs.h).
-#include <netdb.h>
+// its deadline. These are the socket operations under open_connection.cpp.
+//   Attempts                          the Happy Eyeballs race's sockets
+//   WaitForDescriptor                 the one wait, bounded by a deadline
+//   ConnectToAnyAddress, PeerAddress  the operations open_connection.cpp uses
+//   SendAllBytes, ReceiveSomeBytes,
+//   CloseConnection                   the seam, plain or over tls.cpp
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -56,6 +60,8 @@ class Attempts {
 
   bool DeadlinePassed() const { return platform::DeadlinePassed(deadline_); }
 
+  bool AnyRefused() const { return anyRefused_; }
+
   AttemptEnd Begin(std::size_t index) {
     const SocketAddress& address = addresses_[index];
     const int descriptor =
@@ -72,6 +78,7 @@ class Attempts {
     if (errno == EINPROGRESS) {
       return AttemptEnd::kPending;
     }
+    NoteFailure(errno);
     Drop(index);
     return AttemptEnd::kFailed;
   }
@@ -103,6 +110,7 @@ class Attempts {
                                         &error, &length) == 0 &&
                              error == 0;
       if (!connected) {
+        NoteFailure(error);
         Drop(indexes[i]);
       }
       ended(indexes[i], connected);
@@ -115,18 +123,15 @@ class Attempts {
     descriptors_[index] = -1;
   }
 
+  void NoteFailure(int error) {
+    anyRefused_ = anyRefused_ || error == ECONNREFUSED;
+  }
+
   const std::vector<SocketAddress>& addresses_;
   std::vector<int> descriptors_;  // -1: not begun, or failed
   std::int64_t deadline_;
+  bool anyRefused_ = false;
 };
-
-// 255.255.255.255 is what an unreadable dotted address used to stand for:
-// never a server.
-bool IsBroadcast(const addrinfo& address) {
-  return address.ai_family == AF_INET &&
-         reinterpret_cast<const sockaddr_in*>(address.ai_addr)
-                 ->sin_addr.s_addr == INADDR_NONE;
-}
 
 }  // namespace
 
@@ -158,58 +163,49 @@ Readiness WaitForDescriptor(int descriptor, short events,
 }
 
 Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
-                                std::int64_t deadline) {
+                                std::int64_t deadline, ConnectFailure* why) {
   Attempts attempts(addresses, deadline);
   const std::optional<std::size_t> winner =
       RaceAttempts(addresses.size(), attempts);
-  return winner ? new Connection{attempts.Take(*winner)} : nullptr;
-}
-
-Connection* OpenConnection(const std::string& host, std::uint16_t port,
-                           std::int64_t deadline) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const std::string service = std::to_string(port);
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) {
+  if (!winner) {
+    if (why != nullptr) {
+      *why = LostRace(attempts.DeadlinePassed(), attempts.AnyRefused());
+    }
     return nullptr;
   }
-  std::vector<SocketAddress> addresses;
-  for (const addrinfo* address = found; address != nullptr;
-       address = address->ai_next) {
-    if (!IsBroadcast(*address) &&
-        address->ai_addrlen <= sizeof(sockaddr_storage)) {
-      SocketAddress& copy = addresses.emplace_back();
-      std::memcpy(&copy.storage, address->ai_addr, address->ai_addrlen);
-      copy.length = address->ai_addrlen;
-    }
-  }
-  freeaddrinfo(found);
-  static LastWinner<SocketAddress> lastWinner;
-  lastWinner.PutFirst(host, addresses);
-  Connection* connection = ConnectToAnyAddress(addresses, deadline);
-  SocketAddress peer;
-  peer.length = sizeof peer.storage;
-  if (connection != nullptr &&
-      getpeername(connection->descriptor,
-                  reinterpret_cast<sockaddr*>(&peer.storage),
-                  &peer.length) == 0) {
-    lastWinner.Remember(host, peer);
-  }
-  return connection;
+  return new Connection{attempts.Take(*winner)};
 }
 
-long SendSomeBytes(Connection* connection, const char* bytes,
-                   std::size_t count) {
+bool PeerAddress(const Connection& connection, SocketAddress& peer) {
+  peer = SocketAddress{};
+  peer.length = sizeof peer.storage;
+  return getpeername(connection.descriptor,
+                     reinterpret_cast<sockaddr*>(&peer.storage),
+                     &peer.length) == 0;
+}
+
+bool SendAllBytes(Connection* connection, const char* bytes, std::size_t count,
+                  std::int64_t deadline) {
   if (connection->tls != nullptr) {
-    return SendOverTls(connection->tls, bytes, count);
+    return SendAllOverTls(connection, bytes, count, deadline);
   }
-  const ssize_t sent = send(connection->descriptor, bytes, count, MSG_NOSIGNAL);
-  if (sent >= 0) {
-    return static_cast<long>(sent);
+  while (count > 0 && !DeadlinePassed(deadline)) {
+    const ssize_t sent =
+        send(connection->descriptor, bytes, count, MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes += sent;
+      count -= static_cast<std::size_t>(sent);
+      continue;
+    }
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      return false;
+    }
+    if (WaitForDescriptor(connection->descriptor, POLLOUT, deadline) ==
+        Readiness::kFailed) {
+      return false;
+    }
   }
-  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  return count == 0;
 }
 
 Received ReceiveSomeBytes(Connection* connection, char* buffer,

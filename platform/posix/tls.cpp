@@ -160,13 +160,26 @@ bool StartTls(Connection* connection, const std::string& host,
   return true;
 }
 
-long SendOverTls(SSL* tls, const char* bytes, std::size_t count) {
-  Ssl().ERR_clear_error();
-  const int sent = Ssl().SSL_write(tls, bytes, ClampedCount(count));
-  if (sent > 0) {
-    return sent;
+bool SendAllOverTls(Connection* connection, const char* bytes,
+                    std::size_t count, std::int64_t deadline) {
+  while (count > 0 && MonotonicSeconds() < deadline) {
+    Ssl().ERR_clear_error();
+    const int sent =
+        Ssl().SSL_write(connection->tls, bytes, ClampedCount(count));
+    if (sent > 0) {
+      bytes += sent;
+      count -= static_cast<std::size_t>(sent);
+      continue;
+    }
+    // A write that must wait is repeated with the same bytes, as OpenSSL
+    // asks.
+    const short events = WantedEvents(connection->tls, sent);
+    if (events == 0 || WaitForDescriptor(connection->descriptor, events,
+                                         deadline) == Readiness::kFailed) {
+      return false;
+    }
   }
-  return WantedEvents(tls, sent) != 0 ? 0 : -1;
+  return count == 0;
 }
 
 Received ReceiveOverTls(Connection* connection, char* buffer, std::size_t most,

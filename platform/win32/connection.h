@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/socket_operations.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform {
@@ -21,18 +22,6 @@ struct Connection {
 
 namespace win32 {
 
-// One address of a name, as the resolver gave it.
-struct SocketAddress {
-  sockaddr_storage storage{};
-  int length = 0;
-};
-
-// A connection to whichever of addresses answers first, tried in their order
-// by Happy Eyeballs (happy_eyeballs.h) until deadline; nullptr when none
-// does. OpenConnection resolves the name and calls this.
-Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
-                                std::int64_t deadline);
-
 enum class SocketWait { kReady, kTimedOut, kFailed };
 
 // Waits until the socket can be read (or written), looking at the clock at
@@ -45,8 +34,9 @@ SocketWait WaitForSocket(SOCKET socket, bool forWriting, std::int64_t deadline);
 bool SendAll(SOCKET socket, const char* bytes, std::size_t count,
              std::int64_t deadline);
 
-// The TLS layer under SendSomeBytes, ReceiveSomeBytes and CloseConnection.
-long SendOverTls(Connection& connection, const char* bytes, std::size_t count);
+// The TLS layer under SendAllBytes, ReceiveSomeBytes and CloseConnection.
+bool SendAllOverTls(Connection& connection, const char* bytes,
+                    std::size_t count, std::int64_t deadline);
 Received ReceiveOverTls(Connection& connection, char* buffer, std::size_t most,
                         std::int64_t deadline);
 // Says close_notify when it can without waiting, and frees the session.

@@ -1,6 +1,13 @@
-// TCP connections over Winsock 2: name look-up, every address raced by
-// Happy Eyeballs (happy_eyeballs.h) within the deadline, and the
-// non-blocking sends and receives; TLS, when started, sits on top (tls.cpp).
+// TCP connections over Winsock 2: the socket operations under
+// open_connection.cpp (every address raced by Happy Eyeballs within the
+// deadline), and the non-blocking sends and receives; TLS, when started,
+// sits on top (tls.cpp).
+//   Attempts                          the Happy Eyeballs race's sockets
+//   ReceivePlain, WaitForSocket,
+//   SendAll                           the socket's waits, bounded by deadlines
+//   ConnectToAnyAddress, PeerAddress  the operations open_connection.cpp uses
+//   SendAllBytes, ReceiveSomeBytes,
+//   CloseConnection                   the seam, plain or over tls.cpp
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -36,8 +43,7 @@ bool DeadlinePassed(std::int64_t deadline) {
 // address begun, until the race is over.
 class Attempts {
  public:
-  Attempts(const std::vector<win32::SocketAddress>& addresses,
-           std::int64_t deadline)
+  Attempts(const std::vector<SocketAddress>& addresses, std::int64_t deadline)
       : addresses_(addresses),
         sockets_(addresses.size(), INVALID_SOCKET),
         deadline_(deadline) {}
@@ -63,8 +69,10 @@ class Attempts {
 
   bool DeadlinePassed() const { return platform::DeadlinePassed(deadline_); }
 
+  bool AnyRefused() const { return anyRefused_; }
+
   AttemptEnd Begin(std::size_t index) {
-    const win32::SocketAddress& address = addresses_[index];
+    const SocketAddress& address = addresses_[index];
     const SOCKET socket =
         ::socket(address.storage.ss_family, SOCK_STREAM, IPPROTO_TCP);
     if (socket == INVALID_SOCKET) {
@@ -80,9 +88,11 @@ class Attempts {
                 address.length) == 0) {
       return AttemptEnd::kConnected;
     }
-    if (WSAGetLastError() == WSAEWOULDBLOCK) {
+    const int error = WSAGetLastError();
+    if (error == WSAEWOULDBLOCK) {
       return AttemptEnd::kPending;
     }
+    NoteFailure(error);
     Drop(index);
     return AttemptEnd::kFailed;
   }
@@ -119,6 +129,12 @@ class Attempts {
         continue;
       }
       if (FD_ISSET(socket, &failed)) {
+        // The exception set says only that it failed; SO_ERROR says how.
+        int error = 0;
+        int length = sizeof error;
+        getsockopt(socket, SOL_SOCKET, SO_ERROR,
+                   reinterpret_cast<char*>(&error), &length);
+        NoteFailure(error);
         Drop(index);
         ended(index, false);
       } else if (FD_ISSET(socket, &connected)) {
@@ -133,9 +149,14 @@ class Attempts {
     sockets_[index] = INVALID_SOCKET;
   }
 
-  const std::vector<win32::SocketAddress>& addresses_;
+  void NoteFailure(int error) {
+    anyRefused_ = anyRefused_ || error == WSAECONNREFUSED;
+  }
+
+  const std::vector<SocketAddress>& addresses_;
   std::vector<SOCKET> sockets_;  // INVALID_SOCKET: not begun, or failed
   std::int64_t deadline_;
+  bool anyRefused_ = false;
 };
 
 Received ReceivePlain(SOCKET socket, char* buffer, std::size_t most,
@@ -235,14 +256,15 @@ void EndSockets() {
   }
 }
 
-namespace win32 {
-
 Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
-                                std::int64_t deadline) {
+                                std::int64_t deadline, ConnectFailure* why) {
   Attempts attempts(addresses, deadline);
   const std::optional<std::size_t> winner =
       RaceAttempts(addresses.size(), attempts);
   if (!winner) {
+    if (why != nullptr) {
+      *why = LostRace(attempts.DeadlinePassed(), attempts.AnyRefused());
+    }
     return nullptr;
   }
   Connection* connection = new Connection;
@@ -250,58 +272,20 @@ Connection* ConnectToAnyAddress(const std::vector<SocketAddress>& addresses,
   return connection;
 }
 
-}  // namespace win32
-
-Connection* OpenConnection(const std::string& host, std::uint16_t port,
-                           std::int64_t deadline) {
-  // An empty name would make getaddrinfo answer with this machine's own
-  // addresses.
-  if (host.empty()) {
-    return nullptr;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) !=
-      0) {
-    return nullptr;
-  }
-  std::vector<win32::SocketAddress> addresses;
-  for (const addrinfo* address = found; address != nullptr;
-       address = address->ai_next) {
-    if (address->ai_addrlen <= sizeof(sockaddr_storage)) {
-      win32::SocketAddress& copy = addresses.emplace_back();
-      std::memcpy(&copy.storage, address->ai_addr, address->ai_addrlen);
-      copy.length = static_cast<int>(address->ai_addrlen);
-    }
-  }
-  freeaddrinfo(found);
-  static LastWinner<win32::SocketAddress> lastWinner;
-  lastWinner.PutFirst(host, addresses);
-  Connection* connection = win32::ConnectToAnyAddress(addresses, deadline);
-  win32::SocketAddress peer;
+bool PeerAddress(const Connection& connection, SocketAddress& peer) {
+  peer = SocketAddress{};
   peer.length = sizeof peer.storage;
-  if (connection != nullptr &&
-      getpeername(connection->socket,
-                  reinterpret_cast<sockaddr*>(&peer.storage),
-                  &peer.length) == 0) {
-    lastWinner.Remember(host, peer);
-  }
-  return connection;
+  return getpeername(connection.socket,
+                     reinterpret_cast<sockaddr*>(&peer.storage),
+                     &peer.length) == 0;
 }
 
-long SendSomeBytes(Connection* connection, const char* bytes,
-                   std::size_t count) {
+bool SendAllBytes(Connection* connection, const char* bytes, std::size_t count,
+                  std::int64_t deadline) {
   if (connection->tls != nullptr) {
-    return win32::SendOverTls(*connection, bytes, count);
+    return win32::SendAllOverTls(*connection, bytes, count, deadline);
   }
-  const int sent = send(connection->socket, bytes, ClampedCount(count), 0);
-  if (sent != SOCKET_ERROR) {
-    return sent;
-  }
-  return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+  return win32::SendAll(connection->socket, bytes, count, deadline);
 }
 
 Received ReceiveSomeBytes(Connection* connection, char* buffer,

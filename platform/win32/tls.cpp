@@ -50,8 +50,6 @@ constexpr std::size_t kReadSize = 16 * 1024 + 512;
 // A record's header announces at most 65535 bytes: more unopened bytes than
 // one such record and a read are not TLS.
 constexpr std::size_t kMostIncoming = 5 + 65535 + kReadSize;
-// How long a sealed record may wait for room in the socket: it must go whole.
-constexpr std::int64_t kFlushSeconds = 5;
 // wininet.h's SECURITY_FLAG_IGNORE_CERT_CN_INVALID: the name is matched
 // against the certificate by certificate_names.h, the same on every backend,
 // not by the policy (which falls back to the CN, and under Wine takes
@@ -353,14 +351,6 @@ Opened OpenRecord(TlsSession& tls, SOCKET socket, std::int64_t deadline) {
   return Opened::kRecord;
 }
 
-bool RoomToSendNow(SOCKET socket) {
-  fd_set writable;
-  FD_ZERO(&writable);
-  FD_SET(socket, &writable);
-  timeval now{0, 0};
-  return select(0, nullptr, &writable, nullptr, &now) == 1;
-}
-
 }  // namespace
 
 bool StartTls(Connection* connection, const std::string& host,
@@ -385,41 +375,36 @@ bool StartTls(Connection* connection, const std::string& host,
 
 namespace win32 {
 
-long SendOverTls(Connection& connection, const char* bytes, std::size_t count) {
+bool SendAllOverTls(Connection& connection, const char* bytes,
+                    std::size_t count, std::int64_t deadline) {
   TlsSession& tls = *connection.tls;
-  if (!tls.ready) {
-    return -1;
+  std::vector<char> record;
+  while (count > 0) {
+    if (!tls.ready) {
+      return false;
+    }
+    const std::size_t taken =
+        std::min<std::size_t>(count, tls.sizes.cbMaximumMessage);
+    record.resize(tls.sizes.cbHeader + taken + tls.sizes.cbTrailer);
+    char* data = record.data() + tls.sizes.cbHeader;
+    std::memcpy(data, bytes, taken);
+    SecBuffer parts[4] = {
+        {tls.sizes.cbHeader, SECBUFFER_STREAM_HEADER, record.data()},
+        {static_cast<unsigned long>(taken), SECBUFFER_DATA, data},
+        {tls.sizes.cbTrailer, SECBUFFER_STREAM_TRAILER, data + taken},
+        {0, SECBUFFER_EMPTY, nullptr}};
+    SecBufferDesc message{SECBUFFER_VERSION, 4, parts};
+    // A record cut short by the deadline would break the stream: the
+    // session is over then.
+    tls.ready =
+        EncryptMessage(&tls.context, 0, &message, 0) == SEC_E_OK &&
+        SendAll(connection.socket, record.data(),
+                parts[0].cbBuffer + parts[1].cbBuffer + parts[2].cbBuffer,
+                deadline);
+    bytes += taken;
+    count -= taken;
   }
-  // Nothing is sealed unless the socket has room now, so that 0 keeps
-  // meaning that nothing can go now.
-  if (count == 0 || !RoomToSendNow(connection.socket)) {
-    return 0;
-  }
-  const std::size_t taken =
-      std::min<std::size_t>(count, tls.sizes.cbMaximumMessage);
-  std::vector<char> record(tls.sizes.cbHeader + taken + tls.sizes.cbTrailer);
-  char* data = record.data() + tls.sizes.cbHeader;
-  std::memcpy(data, bytes, taken);
-  SecBuffer parts[4] = {
-      {tls.sizes.cbHeader, SECBUFFER_STREAM_HEADER, record.data()},
-      {static_cast<unsigned long>(taken), SECBUFFER_DATA, data},
-      {tls.sizes.cbTrailer, SECBUFFER_STREAM_TRAILER, data + taken},
-      {0, SECBUFFER_EMPTY, nullptr}};
-  SecBufferDesc message{SECBUFFER_VERSION, 4, parts};
-  if (EncryptMessage(&tls.context, 0, &message, 0) != SEC_E_OK) {
-    tls.ready = false;
-    return -1;
-  }
-  // A sealed record goes whole before the count is given, waiting briefly
-  // for room: half a record would break the stream.
-  const std::size_t sealed =
-      parts[0].cbBuffer + parts[1].cbBuffer + parts[2].cbBuffer;
-  if (!SendAll(connection.socket, record.data(), sealed,
-               MonotonicSeconds() + kFlushSeconds)) {
-    tls.ready = false;
-    return -1;
-  }
-  return static_cast<long>(taken);
+  return tls.ready;
 }
 
 Received ReceiveOverTls(Connection& connection, char* buffer, std::size_t most,

@@ -19,12 +19,13 @@ TEST_F(FetchTest, GivesUpOnAServerThatNeverAnswers) {
   EXPECT_EQ(TargetContent(), "<none>");
 }
 
-TEST_F(FetchTest, EndsAnEndOfSendingBodyWhenNothingMoreComes) {
+// Only the close ends such a body: silence leaves it cut off.
+TEST_F(FetchTest, FailsAnEndOfSendingBodyWhenNothingMoreComes) {
   ScriptedServer server({Send("HTTP/1.1 200 OK\r\n\r\npartial"), Hold()});
-  EXPECT_EQ(Fetch(server.Url("/f.txt")), 1);
+  EXPECT_EQ(Fetch(server.Url("/f.txt")), 0);
   EXPECT_GE(Seconds(), kShortestWait);
   EXPECT_LT(Seconds(), kLongestWait);
-  EXPECT_EQ(TargetContent(), "partial");
+  EXPECT_EQ(TargetContent(), "<none>");
 }
 
 }  // namespace

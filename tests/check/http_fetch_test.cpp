@@ -98,9 +98,53 @@ TEST_F(FetchTest, DelimitsTheBodyByLengthChunksOrClose) {
        1, "abc"},
       {"until close", "HTTP/1.1 200 OK\r\n\r\nline 1\r\nline 2\r\n", 1,
        "line 1\r\nline 2\r\n"},
-      {"other coding until close",
-       "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nraw", 1, "raw"},
       {"empty until close", "HTTP/1.1 200 OK\r\n\r\n", 1, ""},
+  };
+  ExpectAnswers(*this, cases);
+}
+
+// Framing as HTTP/1.1 has it: interim answers read past, one length, chunked
+// only as the last coding, and no CR without its LF.
+TEST_F(FetchTest, ReadsTheFramingStrictly) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string chunks = "\r\n3\r\nabc\r\n0\r\n\r\n";
+  std::vector<AnswerCase> cases = {
+      {"100 then 200",
+       "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok", 1,
+       "ok"},
+      {"103 and 102 then 200",
+       "HTTP/1.1 103 Early Hints\r\nLink: </s.css>\r\n\r\n"
+       "HTTP/1.1 102 Processing\r\n\r\n" +
+           ok + "Transfer-Encoding: chunked\r\n" + chunks,
+       1, "abc"},
+      {"101", "HTTP/1.1 101 Switching Protocols\r\n\r\n" + ok + "\r\nraw", 0,
+       "<none>"},
+      {"100 then 404", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 No\r\n\r\n",
+       0, "<none>"},
+      {"the same length twice",
+       ok + "Content-Length: 2\r\nContent-Length: 2, 2\r\n\r\nok", 1, "ok"},
+      {"two lengths",
+       ok + "Content-Length: 44\r\nContent-Length: 6\r\n\r\n" +
+           std::string(44, 'x'),
+       0, "<none>"},
+      {"two lengths in a list", ok + "Content-Length: 6, 44\r\n\r\nabcdef", 0,
+       "<none>"},
+      {"two lengths on a redirect",
+       "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 1\r\n"
+       "Content-Length: 2\r\n\r\nx",
+       0, "<none>"},
+      {"chunked in capitals among blanks",
+       ok + "Transfer-Encoding: \t CHUNKED , \r\n" + chunks, 1, "abc"},
+      {"gzip then chunked",
+       ok + "Transfer-Encoding: gzip, chunked\r\n" + chunks, 0, "<none>"},
+      {"notchunked", ok + "Transfer-Encoding: notchunked\r\n" + chunks, 0,
+       "<none>"},
+      {"gzip over a length",
+       ok + "Transfer-Encoding: gzip\r\nContent-Length: 3\r\n\r\nraw", 0,
+       "<none>"},
+      {"bare CR in a field line",
+       ok + "X-A: 1\rContent-Length: 2\r\nContent-Length: 2\r\n\r\nok", 0,
+       "<none>"},
   };
   ExpectAnswers(*this, cases);
 }
@@ -220,6 +264,10 @@ TEST_F(FetchTest, ReadsHeadsAndBodiesSplitAcrossReads) {
       {"until close with gaps",
        {"HTTP/1.1 200 OK\r\n\r\nfirst ", "second ", "third"},
        "first second third"},
+      {"interim answer in pieces",
+       {"HTTP/1.1 100 Cont", "inue\r\n\r", "\nHTTP/1.1 200 OK\r\n",
+        "Content-Length: 2\r\n\r\nok"},
+       "ok"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,7 +417,12 @@ TEST_F(FetchTest, FetchUrlSaysWhyItEnded) {
     sink.writes = c.writes;
     sink.keeps = c.keeps;
     const std::string url = c.url.empty() ? server.Url("/f.txt") : c.url;
-    EXPECT_EQ(FetchUrl(url, sink).end, c.end);
+    const Fetched fetched = FetchUrl(url, sink);
+    EXPECT_EQ(fetched.end, c.end);
+    // Only a refusal says why no connection was made.
+    EXPECT_EQ(fetched.connectFailure, c.end == FetchEnd::kNoConnection
+                                          ? platform::ConnectFailure::kRefused
+                                          : platform::ConnectFailure::kNone);
     EXPECT_EQ(sink.calls, c.calls);
     if (c.end == FetchEnd::kDone) {
       EXPECT_EQ(sink.body, "body");
@@ -405,6 +458,30 @@ TEST(FetchFailureText, NamesTheUrlAndTheReason) {
        "quorvel: download failed: http://h/v.txt: body over 1 MiB"},
       {fetched(FetchEnd::kBodyTooLarge, 200, url, false), 64 * 1024,
        "quorvel: download failed: http://h/v.txt: body over 64 KiB"},
+      {[&] {
+         Fetched f = fetched(FetchEnd::kHeadRefused, 200, url, false);
+         f.headFault = HeadFault::kCodingNotChunked;
+         return f;
+       }(),
+       kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: answer head refused: a "
+       "transfer coding other than chunked"},
+      {[&] {
+         Fetched f = fetched(FetchEnd::kNoConnection, 0, url, true);
+         f.connectFailure = platform::ConnectFailure::kRefused;
+         return f;
+       }(),
+       kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: no connection to the proxy: "
+       "refused"},
+      {[&] {
+         Fetched f = fetched(FetchEnd::kNoConnection, 0, url, false);
+         f.connectFailure = platform::ConnectFailure::kTimedOut;
+         return f;
+       }(),
+       kMostBodyBytes,
+       "quorvel: download failed: http://h/v.txt: no connection: none within "
+       "10 s"},
       {fetched(FetchEnd::kTooSlow, 200, url, false), kMostBodyBytes,
        "quorvel: download failed: http://h/v.txt: not done within 60 s"},
       {fetched(FetchEnd::kTooManyRedirects, 302, url, false), kMostBodyBytes,

@@ -115,6 +115,22 @@ TEST(RequestBytes, AreExactlyTheFiveLines) {
             "\r\n");
 }
 
+// The tunnel's authority always names the port, an IPv6 host in [].
+TEST(RequestBytes, ConnectNamesHostAndPort) {
+  UrlParts parts;
+  ASSERT_TRUE(SplitUrl("https://example.com/v.txt", parts));
+  EXPECT_EQ(ConnectRequestBytes(parts, ""),
+            "CONNECT example.com:443 HTTP/1.1\r\n"
+            "Host: example.com:443\r\n"
+            "\r\n");
+  ASSERT_TRUE(SplitUrl("https://[::1]:8443/", parts));
+  EXPECT_EQ(ConnectRequestBytes(parts, "Basic dTpw"),
+            "CONNECT [::1]:8443 HTTP/1.1\r\n"
+            "Host: [::1]:8443\r\n"
+            "Proxy-Authorization: Basic dTpw\r\n"
+            "\r\n");
+}
+
 TEST(RequestBytes, HostLineNamesThePortUnlessItIsTheSchemes) {
   const struct {
     const char* url;

@@ -15,14 +15,13 @@ namespace {
 constexpr std::int64_t kMostContentLength = 999'999'999'999'999'999;
 
 // Looks for the end as the download does: after each piece, on all bytes
-// so far, with no more to come only after the last. 0 when there is none.
+// so far. 0 when there is none.
 std::size_t EndFoundPieceByPiece(const std::vector<std::string_view>& pieces) {
   std::string arrived;
   std::size_t resumeAt = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     arrived.append(pieces[i]);
-    const bool ended = i + 1 == pieces.size();
-    const std::size_t end = FindAnswerHeadEnd(arrived, ended, resumeAt);
+    const std::size_t end = FindAnswerHeadEnd(arrived, resumeAt);
     FUZZ_REQUIRE(resumeAt <= arrived.size());
     if (end != 0) {
       return end;
@@ -42,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   std::size_t resumeAt = 0;
   StartAllocationMeter();
-  const std::size_t end = FindAnswerHeadEnd(bytes, true, resumeAt);
+  const std::size_t end = FindAnswerHeadEnd(bytes, resumeAt);
   FUZZ_REQUIRE(StopAllocationMeter() == 0);
   FUZZ_REQUIRE(EndFoundPieceByPiece(pieces) == end);
   if (end == 0) {
     return 0;
   }
   FUZZ_REQUIRE(end <= bytes.size());
-  FUZZ_REQUIRE(bytes[end - 1] == '\n' || bytes[end - 1] == '\r');
+  FUZZ_REQUIRE(bytes[end - 1] == '\n');
 
   const std::string_view head = std::string_view(bytes).substr(0, end);
   StartAllocationMeter();
@@ -66,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!answer.accepted) {
     return 0;
   }
+  // An accepted head has a CR only right before an LF.
+  for (std::size_t at = 0; at < head.size(); ++at) {
+    FUZZ_REQUIRE(head[at] != '\r' ||
+                 (at + 1 < head.size() && head[at + 1] == '\n'));
+  }
   // The status code is the three characters after the first blank.
   const std::size_t blank = head.find(' ');
   FUZZ_REQUIRE(blank != std::string_view::npos);
@@ -77,10 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                  answer.contentLength <= kMostContentLength);
   }
   // A header line of no meaning after the status line changes nothing.
-  std::size_t afterStatus = head.find_first_of("\r\n") + 1;
-  if (head[afterStatus - 1] == '\r' && head[afterStatus] == '\n') {
-    ++afterStatus;
-  }
+  const std::size_t afterStatus = head.find('\n') + 1;
   std::string longer(head);
   longer.insert(afterStatus, "X-Other: 1\r\n");
   const AnswerHead again = ReadAnswerHead(longer);

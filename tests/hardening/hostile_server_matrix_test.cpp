@@ -290,6 +290,59 @@ std::vector<Row> Matrix() {
          return Script{Send(kOk + "\r\n" + changeLogOf1MiB + "x")};
        },
        1, changeLogOf1MiB + "x", 5, Wait::kNone},
+      // Framing read as HTTP/1.1 has it.
+      {"until_close_then_silence", false,
+       [](const std::string&) {
+         return Script{Send(kOk + "\r\n" + kVersionFile.substr(0, 11)), Hold()};
+       },
+       0, std::nullopt, 1, Wait::kOneTenSecondWait},
+      {"two_differing_content_lengths", false,
+       [](const std::string&) {
+         return Script{Send(kOk + "Content-Length: 44\r\nContent-Length: " +
+                            std::to_string(kVersionFile.size()) + "\r\n\r\n" +
+                            kVersionFile)};
+       },
+       0, std::nullopt, 1, Wait::kNone},
+      {"interim_answers_first", false,
+       [](const std::string&) {
+         return Script{
+             Send("HTTP/1.1 100 Continue\r\n\r\n"
+                  "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" +
+                  OkWithLength(kVersionFile))};
+       },
+       1, kVersionFile, kFoundUpdate, Wait::kNone},
+      {"interim_answers_without_end", false,
+       [](const std::string&) {
+         return Script{Send("HTTP/1.1 100 Continue\r\n\r\n", 4000), Hold()};
+       },
+       0, std::nullopt, 1, Wait::kNone},
+      {"switching_protocols", false,
+       [](const std::string&) {
+         return Script{Send("HTTP/1.1 101 Switching Protocols\r\n\r\n" +
+                            OkWithLength(kVersionFile))};
+       },
+       0, std::nullopt, 1, Wait::kNone},
+      {"gzip_then_chunked", false,
+       [](const std::string&) {
+         return Script{Send(kOk + "Transfer-Encoding: gzip, chunked\r\n\r\n" +
+                            HexSize(kVersionFile.size()) + "\r\n" +
+                            kVersionFile + "\r\n0\r\n\r\n")};
+       },
+       0, std::nullopt, 1, Wait::kNone},
+      {"unknown_coding_over_a_length", false,
+       [](const std::string&) {
+         return Script{Send(
+             kOk + "Transfer-Encoding: identityx\r\n" + "Content-Length: " +
+             std::to_string(kVersionFile.size()) + "\r\n\r\n" + kVersionFile)};
+       },
+       0, std::nullopt, 1, Wait::kNone},
+      {"bare_cr_in_a_field_line", false,
+       [](const std::string&) {
+         // Once read as ending the head, and the rest kept as the body.
+         return Script{
+             Send(kOk + "X-Note: a\r\rX-Other: b\r\n\r\n" + kVersionFile)};
+       },
+       0, std::nullopt, 1, Wait::kNone},
       {"connection_never_accepted", false, nullptr, 0, std::nullopt, 1,
        Wait::kOneTenSecondWait, 0, 0, 0, true},
       {"trickle_of_a_byte_every_5_s", false,

@@ -25,9 +25,11 @@ TEST(PosixConnectionSlow, NothingAnsweringEndsAtTheDeadline) {
   addresses[1].length = static_cast<socklen_t>(dead4.AddressLength());
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(platform::ConnectToAnyAddress(addresses,
-                                          platform::MonotonicSeconds() + 10),
+  platform::ConnectFailure why = platform::ConnectFailure::kNone;
+  EXPECT_EQ(platform::ConnectToAnyAddress(
+                addresses, platform::MonotonicSeconds() + 10, &why),
             nullptr);
+  EXPECT_EQ(why, platform::ConnectFailure::kTimedOut);
   const double seconds = test_server::SecondsSince(start);
   EXPECT_GE(seconds, kShortestWait);
   EXPECT_LT(seconds, kLongestWait);

@@ -59,17 +59,10 @@ Drained ReceiveAll(platform::Connection* connection, std::size_t most,
   }
 }
 
-bool SendEverything(platform::Connection* connection, std::string bytes) {
-  const std::int64_t deadline = platform::MonotonicSeconds() + 10;
-  while (!bytes.empty() && platform::MonotonicSeconds() < deadline) {
-    const long sent =
-        platform::SendSomeBytes(connection, bytes.data(), bytes.size());
-    if (sent < 0) {
-      return false;
-    }
-    bytes.erase(0, static_cast<std::size_t>(sent));
-  }
-  return bytes.empty();
+bool SendEverything(platform::Connection* connection,
+                    const std::string& bytes) {
+  return platform::SendAllBytes(connection, bytes.data(), bytes.size(),
+                                platform::MonotonicSeconds() + 10);
 }
 
 class Win32Connection : public ::testing::Test {
@@ -130,8 +123,8 @@ TEST_F(Win32Connection, PlainTcpGivesBytesThenTheTimeOutThenTheClose) {
 }
 
 template <typename Listener>
-platform::win32::SocketAddress AddressOf(const Listener& listener) {
-  platform::win32::SocketAddress address;
+platform::SocketAddress AddressOf(const Listener& listener) {
+  platform::SocketAddress address;
   address.storage = listener.Address();
   address.length = listener.AddressLength();
   return address;
@@ -178,7 +171,7 @@ TEST_F(Win32Connection, EachAddressHasItsTurnAndTheFirstToAnswerWins) {
   test_listener::LoopbackListener live4(AF_INET);
   test_listener::LoopbackListener live6(AF_INET6);
   ASSERT_TRUE(live4.Ok() && live6.Ok());
-  platform::win32::SocketAddress refused6;
+  platform::SocketAddress refused6;
   {
     test_listener::LoopbackListener gone6(AF_INET6);
     refused6 = AddressOf(gone6);
@@ -186,7 +179,7 @@ TEST_F(Win32Connection, EachAddressHasItsTurnAndTheFirstToAnswerWins) {
 
   struct Row {
     const char* what;
-    std::vector<platform::win32::SocketAddress> addresses;
+    std::vector<platform::SocketAddress> addresses;
     test_listener::LoopbackListener* answering;
     double atLeast;  // seconds before the connection is made
   };
@@ -206,7 +199,7 @@ TEST_F(Win32Connection, EachAddressHasItsTurnAndTheFirstToAnswerWins) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const auto start = std::chrono::steady_clock::now();
-    platform::Connection* connection = platform::win32::ConnectToAnyAddress(
+    platform::Connection* connection = platform::ConnectToAnyAddress(
         row.addresses, platform::MonotonicSeconds() + 10);
     const double seconds = test_server::SecondsSince(start);
     std::printf("[   TIME   ] %s: %.3f s\n", row.what, seconds);
@@ -227,10 +220,9 @@ TEST_F(Win32ConnectionSlow, NothingAnsweringEndsAtTheDeadline) {
     GTEST_SKIP() << kNoDeadAddress;
   }
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(
-      platform::win32::ConnectToAnyAddress({AddressOf(dead6), AddressOf(dead4)},
-                                           platform::MonotonicSeconds() + 10),
-      nullptr);
+  EXPECT_EQ(platform::ConnectToAnyAddress({AddressOf(dead6), AddressOf(dead4)},
+                                          platform::MonotonicSeconds() + 10),
+            nullptr);
   // 10 whole seconds of the clock last 9 to 10 seconds.
   EXPECT_GE(test_server::SecondsSince(start), 8.9);
   EXPECT_LT(test_server::SecondsSince(start), 11.0);

@@ -3,6 +3,7 @@
 // reads that record alone; Windows keeps the plain values beside it too).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -126,6 +127,21 @@ TEST_F(DesktopProxy, ScriptOutOfReachLeavesTheManualList) {
   Write({kManual | kScript, "manual:8080", "", unreachable});
   EXPECT_EQ(platform::DesktopProxyFor("http://example.com/"),
             "http://manual:8080");
+}
+
+// WinHTTP's own time-outs do not bound a script server that accepts and
+// then says nothing; the look-up gives up after its 3 s and goes direct,
+// not to the manual list.
+TEST_F(DesktopProxy, ScriptServerThatNeverAnswersGoesDirectWithin3s) {
+  test_server::ScriptedServer server({test_server::Hold()});
+  Write({kManual | kScript, "manual:8080", "", server.Url("/proxy.pac")});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(platform::DesktopProxyFor("http://example.com/"), "");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  EXPECT_GE(seconds, 2.9);
+  EXPECT_LE(seconds, 4.0);
 }
 
 }  // namespace
