@@ -44,5 +44,5 @@ enum class HashPin {
 // The SHA-256 a change-log URL pins, if any.
 HashPin ReadHashPin(std::string_view url, Sha256& hash);
 
-// Whether the file at path has exactly the SHA-256 hash.
-bool FileHasSha256(const std::string& path, const Sha256& hash);
+// Whether bytes have exactly the SHA-256 hash.
+bool BytesHaveSha256(std::string_view bytes, const Sha256& hash);

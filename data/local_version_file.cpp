@@ -5,7 +5,7 @@
 
 int LoadLocalVersionFile() {
   SharedLineCounter = 0;
-  return ReadTextFileIntoTable("localversion.txt", LocalVersionInfo,
+  return ReadDataFileIntoTable("localversion.txt", LocalVersionInfo,
                                SharedLineCounter)
              ? 1
              : 0;

@@ -32,3 +32,10 @@ bool ReadTextFileIntoTable(const std::string& path,
                            std::span<std::string> table, std::int8_t& counter);
 bool ReadTextFileIntoTable(const std::string& path,
                            std::span<std::string> table, std::int32_t& counter);
+
+// The same for a file the program takes its own settings from (its local
+// version file, its language file): also false, with a line saying why, when
+// a user other than root and the one running could have written it or put it
+// there (platform::WhyOthersControl). Such a file counts as missing.
+bool ReadDataFileIntoTable(const std::string& path,
+                           std::span<std::string> table, std::int8_t& counter);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "check/check_report.h"
 #include "platform/platform.h"
@@ -11,6 +12,8 @@ namespace {
 
 std::vector<std::string> reports;
 std::vector<int> sleeps;
+int actionStep = -1;
+std::function<void()> stepAction;
 
 // Pauses as long as the check's own are recorded, not slept, so that a test
 // of a whole check takes no longer than its downloads. Shorter ones (retry
@@ -26,11 +29,19 @@ void Clear() {
   sleeps.clear();
 }
 
+void OnStep(int step, std::function<void()> action) {
+  actionStep = step;
+  stepAction = std::move(action);
+}
+
 }  // namespace check_recorder
 
 void ReportCheckStep(int step, int percent) {
   check_recorder::reports.push_back("step " + std::to_string(step) + " " +
                                     std::to_string(percent));
+  if (step == check_recorder::actionStep && check_recorder::stepAction) {
+    check_recorder::stepAction();
+  }
 }
 
 void ReportCheckFailure(int outcome) {

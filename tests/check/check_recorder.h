@@ -3,6 +3,7 @@
 // platform::SleepMilliseconds.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,8 @@ std::vector<std::string> Reports();
 // Every sleep's milliseconds, in order.
 std::vector<int> Sleeps();
 void Clear();
+// Runs action each time step is reported, until set again (an empty action:
+// none). Stands in for another process acting while a check runs.
+void OnStep(int step, std::function<void()> action);
 
 }  // namespace check_recorder

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "check/http_fetch.h"
 #include "check/update_check.h"
 #include "check/version_signature.h"
+#include "check/version_trust.h"
 #include "data/tables.h"
 #include "tests/check/check_recorder.h"
 #include "tests/support/http_answers.h"
@@ -243,6 +246,65 @@ TEST_F(VersionTrustTest, AChangeLogMustMatchTheHashItsAddressPins) {
     EXPECT_EQ(Check(c.signedFile ? key.KeyLine() : "", versionFile), c.end);
     EXPECT_EQ(test_server::FolderEntries(temporary_.Folder()),
               std::vector<std::string>{});
+  }
+}
+
+// Another user who may write in the temporary folder swaps the downloaded
+// change log for their own text once its hash has been checked: what the
+// window gets is the very bytes that were hashed.
+TEST_F(VersionTrustTest, TheChangeLogShownIsTheOneWhoseHashWasChecked) {
+  const std::filesystem::path folder = temporary_.Folder();
+  check_recorder::OnStep(6, [&folder] {
+    for (const std::string& name : test_server::FolderEntries(folder)) {
+      test_server::WriteWholeFile(folder / "swap", "attacker's text");
+      std::filesystem::rename(folder / "swap", folder / name);
+    }
+  });
+  const std::string line1 = "https://example.com/setup.exe";
+  const std::string line2 = ChangeLogUrl() + "#sha256=" + Sha256Hex(kChangeLog);
+  const int end = Check("", "102\r\n" + line1 + "\r\n" + line2 + "\r\n");
+  check_recorder::OnStep(-1, {});
+  EXPECT_EQ(end, kUpdate);
+  EXPECT_EQ(ChangeLogCount, 2);
+  EXPECT_EQ(ChangeLog[0], "one");
+  EXPECT_EQ(ChangeLog[1], "two");
+  EXPECT_EQ(test_server::FolderEntries(folder), std::vector<std::string>{});
+}
+
+// The one rule behind both the check and quorvel-sign verify, with the
+// reason each refusal gives.
+TEST(WhyVersionFileRefused, SaysWhyAFileMayNotBeActedOn) {
+  const KeyPair key;
+  const std::string web = "https://example.com/setup.exe";
+  const std::string program = "/opt/example/setup";
+  const auto lines = [](std::string a, std::string b, std::string c,
+                        std::string d) {
+    return std::array<std::string, 4>{a, b, c, d};
+  };
+  const std::string signature =
+      key.SignatureLine(SignedMessage("102", program, "NONE"));
+  const struct {
+    std::string keyLine;
+    std::array<std::string, 4> lines;
+    std::string why;
+  } cases[] = {
+      {"", lines("102", web, "NONE", ""), ""},
+      {"", lines("1000", web, "NONE", ""),
+       "line 1 is no version number from 1 to 999"},
+      {"", lines("102", program, "NONE", signature),
+       "line 2 is no plain web address, and only a signed file may name "
+       "anything else"},
+      {key.KeyLine(), lines("102", program, "NONE", signature), ""},
+      {key.KeyLine(), lines("102", program, "NONE", ""),
+       "the file has no line 4: it is not signed"},
+      {key.KeyLine(), lines("102", program + "x", "NONE", signature),
+       "line 4 is no signature of lines 1 to 3 by this key"},
+      {"ed25519:AAAA", lines("102", web, "NONE", ""),
+       "the key line holds no key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[1] + " / " + c.keyLine);
+    EXPECT_EQ(WhyVersionFileRefused(c.keyLine, c.lines), c.why);
   }
 }
 

@@ -167,6 +167,52 @@ TEST_F(Win32Folder, KilledHolderOfAnUnnamedFileLeavesNothing) {
   EXPECT_TRUE(Listing().empty());
 }
 
+// A new file (the publisher's secret key) gets an access list of its own:
+// one entry, for the user running, and nothing inherited from the folder,
+// which may let everyone read.
+TEST(Win32Services, NewFilesAreForTheUserAlone) {
+  const std::string path = platform::TemporaryDirectory() + "\\quorvel-own";
+  platform::DeleteFileAt(path);
+  platform::File* file = platform::CreateNewFile(path);
+  ASSERT_NE(file, nullptr);
+  platform::CloseFile(file);
+
+  DWORD size = 0;
+  GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<unsigned char> descriptor(size);
+  ASSERT_TRUE(GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION,
+                               descriptor.data(), size, &size));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ASSERT_TRUE(
+      GetSecurityDescriptorControl(descriptor.data(), &control, &revision));
+  EXPECT_NE(control & SE_DACL_PROTECTED, 0);
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  ACL* acl = nullptr;
+  ASSERT_TRUE(
+      GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted));
+  ASSERT_TRUE(present);
+  ASSERT_NE(acl, nullptr);
+  ASSERT_EQ(acl->AceCount, 1);
+  void* entry = nullptr;
+  ASSERT_TRUE(GetAce(acl, 0, &entry));
+  auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+  EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  DWORD userSize = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &userSize);
+  std::vector<unsigned char> user(userSize);
+  ASSERT_TRUE(
+      GetTokenInformation(token, TokenUser, user.data(), userSize, &userSize));
+  CloseHandle(token);
+  EXPECT_TRUE(EqualSid(&allowed->SidStart,
+                       reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid));
+  platform::DeleteFileAt(path);
+}
+
 TEST(Win32Services, NetworkLayerStartsOnceAndEndsOnce) {
   EXPECT_TRUE(platform::StartSockets());
   EXPECT_TRUE(platform::StartSockets());  // again: harmless

@@ -12,6 +12,7 @@
 
 #include "check/version_signature.h"
 #include "data/text_lines.h"
+#include "data/whole_file.h"
 #include "tools/sign/file_bytes.h"
 #include "tools/sign/secret_key.h"
 #include "tools/sign/verify.h"
@@ -88,6 +89,12 @@ int Sign(const std::string& keyPath, const std::string& versionPath,
       !error.empty()) {
     return Fail(error);
   }
+  if (OthersMayRead(keyPath)) {
+    std::fprintf(stderr,
+                 "quorvel-sign: warning: other users may read the secret key "
+                 "%s; make it readable by you alone (chmod 600)\n",
+                 keyPath.c_str());
+  }
   std::optional<Sha256> changeLogHash;
   if (changeLogPath) {
     std::string changeLog;
@@ -134,12 +141,11 @@ int Verify(const std::string& keyLine, const std::string& versionPath,
     return Fail(versionPath + " has " + std::to_string(count) +
                 " line(s); a version file needs 3");
   }
-  std::string changeLog;
-  if (changeLogPath && !ReadWholeFile(*changeLogPath, changeLog)) {
+  std::optional<std::string> changeLog;
+  if (changeLogPath && !ReadWholeFile(*changeLogPath, changeLog.emplace())) {
     return Fail("cannot read the change log " + *changeLogPath);
   }
-  const Verdict verdict =
-      VerifyVersionLines(key, lines, count, changeLogPath.value_or(""));
+  const Verdict verdict = VerifyVersionLines(keyLine, lines, changeLog);
   if (!verdict.note.empty()) {
     std::fprintf(stderr, "quorvel-sign: note: %s\n", verdict.note.c_str());
   }

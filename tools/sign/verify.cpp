@@ -1,20 +1,15 @@
 #include "tools/sign/verify.h"
 
 #include "check/check_report.h"
-#include "data/versions.h"
+#include "check/version_signature.h"
+#include "check/version_trust.h"
 
-Verdict VerifyVersionLines(const PublicKeyBytes& key,
-                           const std::array<std::string, 4>& lines, int count,
-                           const std::string& changeLogPath) {
-  if (!IsValidVersion(lines[0])) {
-    return {"line 1 is no version number from 1 to 999", {}};
-  }
-  if (count < 4 ||
-      !SignatureValid(lines[3], SignedMessage(lines[0], lines[1], lines[2]),
-                      key)) {
-    return {count < 4 ? "the file has no line 4: it is not signed"
-                      : "line 4 is no signature of lines 1 to 3 by this key",
-            {}};
+Verdict VerifyVersionLines(std::string_view keyLine,
+                           const std::array<std::string, 4>& lines,
+                           const std::optional<std::string>& changeLog) {
+  if (std::string refusal = WhyVersionFileRefused(keyLine, lines);
+      !refusal.empty()) {
+    return {std::move(refusal), {}};
   }
   Sha256 pin;
   switch (ReadHashPin(lines[2], pin)) {
@@ -24,12 +19,12 @@ Verdict VerifyVersionLines(const PublicKeyBytes& key,
           "up to its end: every change log would be refused",
           {}};
     case HashPin::kPinned:
-      if (changeLogPath.empty()) {
+      if (!changeLog) {
         return {{},
                 "line 3 pins the change log's SHA-256; give the change log "
                 "to check it too"};
       }
-      if (!FileHasSha256(changeLogPath, pin)) {
+      if (!BytesHaveSha256(*changeLog, pin)) {
         return {"the change log's SHA-256 differs from the one line 3 pins",
                 {}};
       }
@@ -37,7 +32,7 @@ Verdict VerifyVersionLines(const PublicKeyBytes& key,
     case HashPin::kNone:
       break;
   }
-  if (!changeLogPath.empty()) {
+  if (changeLog) {
     return {{},
             lines[2] == kNoChangeLog
                 ? "line 3 is NONE: the change log was not checked"

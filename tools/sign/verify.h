@@ -3,9 +3,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
-
-#include "check/version_signature.h"
+#include <string_view>
 
 struct Verdict {
   std::string refusal;  // why the checker would refuse; empty: it accepts
@@ -13,7 +13,7 @@ struct Verdict {
 };
 
 // lines are a version file's first lines as the reading rule stores them
-// (at least 3); changeLogPath is empty when no change log is given.
-Verdict VerifyVersionLines(const PublicKeyBytes& key,
-                           const std::array<std::string, 4>& lines, int count,
-                           const std::string& changeLogPath);
+// (at least 3); changeLog holds the change log's bytes when one is given.
+Verdict VerifyVersionLines(std::string_view keyLine,
+                           const std::array<std::string, 4>& lines,
+                           const std::optional<std::string>& changeLog);
