@@ -7,6 +7,7 @@
 #include "check/http_fetch.h"
 #include "check/proxy_choice.h"
 #include "check/update_check.h"
+#include "check/version_signature.h"
 #include "data/language_file.h"
 #include "data/local_version_file.h"
 #include "data/run_mode.h"
@@ -25,6 +26,17 @@ void ReadCommandLine() {
   LanguageName = parameters.language;  // already "English" when empty
 }
 
+// Loads localversion.txt; false when it cannot be opened or its key is
+// mistyped. A key line that holds no key, or a key written on a later line,
+// never falls back to unsigned checks.
+bool LoadLocalVersionWithItsKey() {
+  bool keyOnALaterLine = false;
+  const bool loaded = LoadLocalVersionFile([&](const std::string& line) {
+                        keyOnALaterLine = keyOnALaterLine || LooksLikeKey(line);
+                      }) == 1;
+  return loaded && !keyOnALaterLine && LocalKeyUsable();
+}
+
 // Start-up in its order; true when it got as far as opening the main window
 // (which is open still when this returns), false when it ended earlier.
 bool StartUpAndRun() {
@@ -34,8 +46,7 @@ bool StartUpAndRun() {
   ResetTables();
   ReadCommandLine();
   LoadLanguageFile();
-  // A key line that holds no key never falls back to unsigned checks.
-  if (LoadLocalVersionFile() == 0 || !LocalKeyUsable()) {
+  if (!LoadLocalVersionWithItsKey()) {
     ShowStartupFailure(kLocalVersionFileMissingLine);
     return false;
   }

@@ -1,6 +1,7 @@
 #include "check/proxy_choice.h"
 
 #include "check/base64.h"
+#include "check/percent_escapes.h"
 #include "platform/letter_case.h"
 #include "platform/platform.h"
 
@@ -20,21 +21,6 @@ std::string FirstSet(std::initializer_list<const char*> names) {
     }
   }
   return {};
-}
-
-std::string PercentDecoded(std::string_view text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() &&
-        HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(HexDigitValue(text[i + 1]) * 16 +
-                                   HexDigitValue(text[i + 2]));
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {

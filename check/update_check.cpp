@@ -151,11 +151,11 @@ int RunUpdateCheck() {
 }
 
 bool LocalKeyUsable() {
-  PublicKeyBytes key;
-  return ReadPublicKey(LocalVersionInfo[3], key) != KeyLine::kMalformed;
+  PublicKeys keys;
+  return ReadPublicKeys(LocalVersionInfo[3], keys) != KeyLine::kMalformed;
 }
 
 bool ChecksAreSigned() {
-  PublicKeyBytes key;
-  return ReadPublicKey(LocalVersionInfo[3], key) == KeyLine::kKey;
+  PublicKeys keys;
+  return ReadPublicKeys(LocalVersionInfo[3], keys) == KeyLine::kKey;
 }

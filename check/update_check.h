@@ -7,9 +7,9 @@ int RunUpdateCheck();
 // 250 ms in interactive mode, 150 ms otherwise.
 void StepPause();
 
-// Whether localversion.txt line 3 is no key or a key that can be used; a
-// line that begins as a key but holds none ends start-up.
+// Whether localversion.txt line 3 is no key or keys that can be used; a
+// line that looks like a key but is no key line ends start-up.
 bool LocalKeyUsable();
-// Whether checks require a signed version file (a key in line 3): a found
+// Whether checks require a signed version file (keys in line 3): a found
 // update's download address is then trusted as its publisher signed it.
 bool ChecksAreSigned();

@@ -13,17 +13,61 @@ namespace {
 
 constexpr std::size_t kSignatureBytes = crypto_sign_BYTES;
 constexpr std::size_t kHashHexDigits = 64;
+constexpr std::string_view kBlanks = " \t";
+constexpr char kKeySeparator = ' ';
 
 }  // namespace
 
-KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key) {
-  if (!line.starts_with(kEd25519Prefix)) {
-    return KeyLine::kNone;
+KeyLine ReadPublicKeys(std::string_view line, PublicKeys& keys) {
+  if (!StartsWithIgnoringCase(line, kEd25519Prefix)) {
+    return LooksLikeKey(line) ? KeyLine::kMalformed : KeyLine::kNone;
   }
-  return DecodeBase64(line.substr(kEd25519Prefix.size()), key.data(),
-                      key.size())
-             ? KeyLine::kKey
-             : KeyLine::kMalformed;
+  // Split at each single blank: a doubled blank or one at the end leaves an
+  // empty entry, which is no key.
+  keys.count = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = line.find(kKeySeparator, start);
+    const std::string_view entry =
+        line.substr(start, end == std::string_view::npos ? end : end - start);
+    if (keys.count == kMostPublicKeys ||
+        !StartsWithIgnoringCase(entry, kEd25519Prefix) ||
+        !DecodeBase64(entry.substr(kEd25519Prefix.size()),
+                      keys.keys[keys.count].data(), sizeof(PublicKeyBytes))) {
+      return KeyLine::kMalformed;
+    }
+    ++keys.count;
+    if (end == std::string_view::npos) {
+      return KeyLine::kKey;
+    }
+    start = end + 1;
+  }
+}
+
+KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key) {
+  PublicKeys keys;
+  const KeyLine read = ReadPublicKeys(line, keys);
+  if (read == KeyLine::kKey && keys.count != 1) {
+    return KeyLine::kMalformed;
+  }
+  key = keys.keys[0];
+  return read;
+}
+
+bool LooksLikeKey(std::string_view text) {
+  for (std::size_t at = 0; at + kEd25519Prefix.size() <= text.size(); ++at) {
+    if (StartsWithIgnoringCase(text.substr(at), kEd25519Prefix)) {
+      return true;
+    }
+  }
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view trimmed =
+      text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+  PublicKeyBytes bareKey;
+  return DecodeBase64(trimmed, bareKey.data(), bareKey.size());
 }
 
 std::string SignedMessage(std::string_view line0, std::string_view line1,
@@ -50,6 +94,16 @@ bool SignatureValid(std::string_view signatureLine, std::string_view message,
          crypto_sign_verify_detached(
              signature, reinterpret_cast<const unsigned char*>(message.data()),
              message.size(), key.data()) == 0;
+}
+
+bool SignatureValid(std::string_view signatureLine, std::string_view message,
+                    const PublicKeys& keys) {
+  for (std::size_t i = 0; i < keys.count; ++i) {
+    if (SignatureValid(signatureLine, message, keys.keys[i])) {
+      return true;
+    }
+  }
+  return false;
 }
 
 HashPin ReadHashPin(std::string_view url, Sha256& hash) {

@@ -16,14 +16,32 @@ inline constexpr std::string_view kHashFragment = "#sha256=";
 using PublicKeyBytes = std::array<unsigned char, 32>;
 using Sha256 = std::array<unsigned char, 32>;
 
+// A key line holds one key, or up to this many while a publisher moves from
+// one key to the next.
+inline constexpr std::size_t kMostPublicKeys = 4;
+
+struct PublicKeys {
+  std::array<PublicKeyBytes, kMostPublicKeys> keys{};
+  std::size_t count = 0;
+};
+
 enum class KeyLine {
-  kNone,       // the line does not begin with "ed25519:": unsigned checks
-  kKey,        // a key of 32 bytes
-  kMalformed,  // begins with "ed25519:" but holds no key of 32 bytes
+  kNone,       // ordinary text, or nothing: unsigned checks
+  kKey,        // 1 to kMostPublicKeys keys, each "ed25519:" in any letter
+               // case and the base64 of 32 bytes, separated by single blanks
+  kMalformed,  // text that looks like a key but is not a key line as above
 };
 
 // Reads localversion.txt line 3.
+KeyLine ReadPublicKeys(std::string_view line, PublicKeys& keys);
+
+// Reads a line that must hold exactly one key; a list of keys is kMalformed.
 KeyLine ReadPublicKey(std::string_view line, PublicKeyBytes& key);
+
+// Whether text looks like a key, mistyped or not: it holds "ed25519:" in any
+// letter case anywhere, or it is, blanks around it aside, the base64 of 32
+// bytes. A typo in a key line must stop the checker, never read as text.
+bool LooksLikeKey(std::string_view text);
 
 // The bytes a version file's signature covers: the header, LF, line 0, LF,
 // line 1, LF, line 2, the lines as the reading rule stores them.
@@ -34,6 +52,9 @@ std::string SignedMessage(std::string_view line0, std::string_view line1,
 // signature by key over message.
 bool SignatureValid(std::string_view signatureLine, std::string_view message,
                     const PublicKeyBytes& key);
+// The same, by any one of keys.
+bool SignatureValid(std::string_view signatureLine, std::string_view message,
+                    const PublicKeys& keys);
 
 enum class HashPin {
   kNone,       // no "#sha256=" in the URL

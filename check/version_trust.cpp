@@ -9,8 +9,8 @@ std::string WhyVersionFileRefused(std::string_view keyLine,
   if (!IsValidVersion(lines[0])) {
     return "line 1 is no version number from 1 to 999";
   }
-  PublicKeyBytes key;
-  switch (ReadPublicKey(keyLine, key)) {
+  PublicKeys keys;
+  switch (ReadPublicKeys(keyLine, keys)) {
     case KeyLine::kNone:
       if (!IsSafeWebAddress(lines[1])) {
         return "line 2 is no plain web address, and only a signed file may "
@@ -22,8 +22,9 @@ std::string WhyVersionFileRefused(std::string_view keyLine,
         return "the file has no line 4: it is not signed";
       }
       if (!SignatureValid(lines[3], SignedMessage(lines[0], lines[1], lines[2]),
-                          key)) {
-        return "line 4 is no signature of lines 1 to 3 by this key";
+                          keys)) {
+        return "line 4 is no signature of lines 1 to 3 by a key of the key "
+               "line";
       }
       return {};
     case KeyLine::kMalformed:

@@ -10,7 +10,8 @@
 // rule stores them; a line the file lacks is empty) may not be acted on by a
 // checker whose localversion.txt holds keyLine as its line 3: empty when it
 // may. Line 0 must be a valid version number. Without a key, line 1 must be
-// a plain web address (IsSafeWebAddress); with one, line 3 must sign lines 0
-// to 2. The reasons count lines from 1, as the publisher's guide does.
+// a plain web address (IsSafeWebAddress); with keys, line 3 must sign lines
+// 0 to 2 by one of them. The reasons count lines from 1, as the publisher's
+// guide does.
 std::string WhyVersionFileRefused(std::string_view keyLine,
                                   std::span<const std::string, 4> lines);

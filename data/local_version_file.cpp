@@ -1,12 +1,11 @@
 #include "data/local_version_file.h"
 
 #include "data/tables.h"
-#include "data/text_lines.h"
 
-int LoadLocalVersionFile() {
+int LoadLocalVersionFile(const LaterLine& laterLine) {
   SharedLineCounter = 0;
   return ReadDataFileIntoTable("localversion.txt", LocalVersionInfo,
-                               SharedLineCounter)
+                               SharedLineCounter, laterLine)
              ? 1
              : 0;
 }

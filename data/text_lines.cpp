@@ -26,30 +26,40 @@ void StoreLine(std::string& line, std::span<std::string> table,
   }
 }
 
-// nextByte gives 0 to 255, or a negative value when no byte is left.
+// nextByte gives 0 to 255, or a negative value when no byte is left. A line
+// past the table's room goes to laterLine when there is one, else it is
+// dropped without being held.
 template <typename Counter, typename NextByte>
 void ReadLines(NextByte nextByte, std::span<std::string> table,
-               Counter& counter) {
+               Counter& counter, const LaterLine& laterLine) {
   LineSplitter splitter;
-  splitter.keepBytes = HasRoom(table, counter);
+  const auto take = [&] {
+    if (HasRoom(table, counter)) {
+      StoreLine(splitter.line, table, counter);
+    } else if (laterLine) {
+      laterLine(splitter.line);
+    }
+    splitter.keepBytes = laterLine || HasRoom(table, counter);
+  };
+  splitter.keepBytes = laterLine || HasRoom(table, counter);
   for (int byte = nextByte(); byte >= 0; byte = nextByte()) {
     if (TakeLineByte(splitter, static_cast<unsigned char>(byte))) {
-      StoreLine(splitter.line, table, counter);
-      splitter.keepBytes = HasRoom(table, counter);
+      take();
     }
   }
   if (EndLines(splitter)) {
-    StoreLine(splitter.line, table, counter);
+    take();
   }
 }
 
 template <typename Counter>
 void ReadFileLines(platform::File* file, std::span<std::string> table,
-                   Counter& counter) {
+                   Counter& counter, const LaterLine& laterLine = nullptr) {
   if (file == nullptr) {
     return;
   }
-  ReadLines([file] { return platform::ReadFileByte(file); }, table, counter);
+  ReadLines([file] { return platform::ReadFileByte(file); }, table, counter,
+            laterLine);
 }
 
 template <typename Counter>
@@ -62,7 +72,7 @@ void ReadByteLines(std::string_view bytes, std::span<std::string> table,
                    ? static_cast<int>(static_cast<unsigned char>(bytes[next++]))
                    : -1;
       },
-      table, counter);
+      table, counter, nullptr);
 }
 
 // Whose files a read takes.
@@ -70,7 +80,8 @@ enum class Provenance { kAny, kRootOrMine };
 
 template <typename Counter>
 bool ReadTextFile(const std::string& path, std::span<std::string> table,
-                  Counter& counter, Provenance provenance = Provenance::kAny) {
+                  Counter& counter, Provenance provenance = Provenance::kAny,
+                  const LaterLine& laterLine = nullptr) {
   platform::File* file = platform::OpenFileForReading(path);
   if (file == nullptr) {
     return false;
@@ -84,7 +95,7 @@ bool ReadTextFile(const std::string& path, std::span<std::string> table,
       return false;
     }
   }
-  ReadFileLines(file, table, counter);
+  ReadFileLines(file, table, counter, laterLine);
   platform::CloseFile(file);
   return true;
 }
@@ -120,6 +131,7 @@ bool ReadTextFileIntoTable(const std::string& path,
 }
 
 bool ReadDataFileIntoTable(const std::string& path,
-                           std::span<std::string> table, std::int8_t& counter) {
-  return ReadTextFile(path, table, counter, Provenance::kRootOrMine);
+                           std::span<std::string> table, std::int8_t& counter,
+                           const LaterLine& laterLine) {
+  return ReadTextFile(path, table, counter, Provenance::kRootOrMine, laterLine);
 }

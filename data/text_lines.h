@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,9 +34,16 @@ bool ReadTextFileIntoTable(const std::string& path,
 bool ReadTextFileIntoTable(const std::string& path,
                            std::span<std::string> table, std::int32_t& counter);
 
+// Takes a line that a table has no room for.
+using LaterLine = std::function<void(const std::string& line)>;
+
 // The same for a file the program takes its own settings from (its local
 // version file, its language file): also false, with a line saying why, when
 // a user other than root and the one running could have written it or put it
-// there (platform::WhyOthersControl). Such a file counts as missing.
+// there (platform::WhyOthersControl). Such a file counts as missing. Each
+// line past the table's room goes to laterLine, when given, as it is read
+// (its first 4,096 bytes, as a stored line keeps), so that a caller can look
+// at lines it does not keep.
 bool ReadDataFileIntoTable(const std::string& path,
-                           std::span<std::string> table, std::int8_t& counter);
+                           std::span<std::string> table, std::int8_t& counter,
+                           const LaterLine& laterLine = nullptr);

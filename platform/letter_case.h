@@ -27,6 +27,14 @@ inline bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
   return text.size() == word.size() && StartsWithIgnoringCase(text, word);
 }
 
+// "http" or "https" when text begins with "http://" or "https://" in any
+// letter case; empty for any other text.
+inline std::string_view WebScheme(std::string_view text) {
+  if (StartsWithIgnoringCase(text, "http://")) return "http";
+  if (StartsWithIgnoringCase(text, "https://")) return "https";
+  return {};
+}
+
 // 0 to 15 for a hex digit in either case, -1 for any other byte.
 inline int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

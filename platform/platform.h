@@ -149,8 +149,9 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
                            std::int64_t deadline);
 
 // Runs a TLS handshake (1.2 or newer) over an open connection. The peer's
-// chain must verify against the system's trust store and name host: a name
-// (also sent as SNI) or an IP address literal. False on any failure or when
+// chain must verify against the system's trust store, and its subjectAltName
+// name host by the rule of certificate_names.h: a name (also sent as SNI) or
+// an IP address literal. False on any failure or when
 // deadline passes first; the connection is then fit only to be closed.
 bool StartTls(Connection* connection, const std::string& host,
               std::int64_t deadline);
@@ -306,7 +307,15 @@ std::string DesktopProxyFor(const std::string& url);
 // not waited for. False when it cannot be started.
 bool StartProgram(const std::string& commandLine);
 // Opens text with the system's default handler; workingDirectory may be null.
+// The handler may take text as a file name first: for texts a signature
+// vouches for.
 bool OpenWithDefaultHandler(const std::string& text,
                             const std::string* workingDirectory);
+// Opens an "http://" or "https://" address (scheme in any letter case) with
+// the system's handler of that scheme alone, never as a file name or a
+// program: on Windows the http or https class through ShellExecuteEx, on
+// Linux xdg-open (else gio open) with the address as one argument. False
+// for any other text, or when the handler cannot be started.
+bool OpenWebAddress(const std::string& address);
 
 }  // namespace platform

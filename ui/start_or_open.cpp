@@ -1,5 +1,6 @@
 #include "ui/start_or_open.h"
 
+#include "check/download_address.h"
 #include "platform/platform.h"
 
 std::string ProgramCommandLine(const std::string& text) {
@@ -21,5 +22,7 @@ void StartOrOpen(const std::string& text) {
 }
 
 void OpenWebAddress(const std::string& address) {
-  platform::OpenWithDefaultHandler(address, nullptr);
+  // Checked again where it leaves the program: nothing else may take this
+  // way past the rule.
+  if (IsSafeWebAddress(address)) platform::OpenWebAddress(address);
 }

@@ -9,9 +9,10 @@
 // for what it starts, and the outcome is not reported.
 void StartOrOpen(const std::string& text);
 
-// Opens a web address in the browser through the system's shell (ShellExecute
-// on Windows; xdg-open, then gio open, on Linux), never as a program: for
-// addresses that no signature vouches for.
+// Opens a web address in the browser through the handler of its scheme
+// alone, never as a file or a program: for addresses that no signature
+// vouches for. Does nothing with an address the unsigned-address rule
+// (IsSafeWebAddress) refuses.
 void OpenWebAddress(const std::string& address);
 
 // The command line that starts text as a program with no arguments.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/letter_case.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -52,6 +53,14 @@ bool Spawn(const std::vector<std::string>& arguments, bool searchPath,
   return true;
 }
 
+// The desktop's opener, given text as its one argument and no shell: text
+// cannot add options or commands.
+bool OpenWithDesktop(const std::string& text,
+                     const std::string* workingDirectory) {
+  return Spawn({"xdg-open", text}, true, workingDirectory) ||
+         Spawn({"gio", "open", text}, true, workingDirectory);
+}
+
 }  // namespace
 
 bool StartProgram(const std::string& commandLine) {
@@ -68,8 +77,12 @@ bool OpenWithDefaultHandler(const std::string& text,
       !g_file_test(workingDirectory->c_str(), G_FILE_TEST_IS_DIR)) {
     workingDirectory = nullptr;
   }
-  return Spawn({"xdg-open", text}, true, workingDirectory) ||
-         Spawn({"gio", "open", text}, true, workingDirectory);
+  return OpenWithDesktop(text, workingDirectory);
+}
+
+bool OpenWebAddress(const std::string& address) {
+  // Without a scheme xdg-open would take the text as a file name.
+  return !WebScheme(address).empty() && OpenWithDesktop(address, nullptr);
 }
 
 }  // namespace platform

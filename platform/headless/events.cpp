@@ -69,4 +69,9 @@ bool OpenWithDefaultHandler(const std::string& text, const std::string*) {
   return true;
 }
 
+bool OpenWebAddress(const std::string& address) {
+  headless::TheToolkit().state.started.push_back(address);
+  return true;
+}
+
 }  // namespace platform

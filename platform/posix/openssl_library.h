@@ -13,7 +13,12 @@ namespace platform {
 // Every call tls.cpp makes. OpenSSL's macros (SSL_CTX_set_mode and the like)
 // are calls of SSL_CTX_ctrl and SSL_ctrl.
 #define QUORVEL_OPENSSL_CALLS(CALL)      \
+  CALL(ASN1_STRING_get0_data)            \
+  CALL(ASN1_STRING_length)               \
   CALL(ERR_clear_error)                  \
+  CALL(GENERAL_NAMES_free)               \
+  CALL(OPENSSL_sk_num)                   \
+  CALL(OPENSSL_sk_value)                 \
   CALL(SSL_CTX_ctrl)                     \
   CALL(SSL_CTX_free)                     \
   CALL(SSL_CTX_new)                      \
@@ -22,18 +27,17 @@ namespace platform {
   CALL(SSL_connect)                      \
   CALL(SSL_ctrl)                         \
   CALL(SSL_free)                         \
-  CALL(SSL_get0_param)                   \
+  CALL(SSL_get1_peer_certificate)        \
   CALL(SSL_get_error)                    \
   CALL(SSL_get_verify_result)            \
   CALL(SSL_new)                          \
   CALL(SSL_read)                         \
-  CALL(SSL_set1_host)                    \
   CALL(SSL_set_fd)                       \
-  CALL(SSL_set_hostflags)                \
   CALL(SSL_shutdown)                     \
   CALL(SSL_write)                        \
   CALL(TLS_client_method)                \
-  CALL(X509_VERIFY_PARAM_set1_ip_asc)
+  CALL(X509_free)                        \
+  CALL(X509_get_ext_d2i)
 
 struct OpenSsl {
 #define QUORVEL_OPENSSL_POINTER(name) decltype(&::name) name = nullptr;

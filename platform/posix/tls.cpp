@@ -1,11 +1,13 @@
 // TLS over an open connection with OpenSSL 3. Trust comes from OpenSSL's
 // default verify paths, so SSL_CERT_FILE and SSL_CERT_DIR are honoured as in
-// every OpenSSL program. Nothing turns verification off.
+// every OpenSSL program; the name is checked by certificate_names.h after the
+// chain, as on every backend. Nothing turns verification off.
 #include <arpa/inet.h>
 #include <poll.h>
 
 #include <climits>
 
+#include "platform/certificate_names.h"
 #include "platform/posix/connection.h"
 #include "platform/posix/openssl_library.h"
 
@@ -21,10 +23,16 @@ int ClampedCount(std::size_t count) {
                                                    : static_cast<int>(count);
 }
 
-bool IsAddressLiteral(const std::string& host) {
+// The address bytes of an IPv4 or IPv6 literal; empty for a name.
+std::string AddressLiteral(const std::string& host) {
   unsigned char address[sizeof(in6_addr)];
-  return inet_pton(AF_INET, host.c_str(), address) == 1 ||
-         inet_pton(AF_INET6, host.c_str(), address) == 1;
+  if (inet_pton(AF_INET, host.c_str(), address) == 1) {
+    return std::string(reinterpret_cast<char*>(address), sizeof(in_addr));
+  }
+  if (inet_pton(AF_INET6, host.c_str(), address) == 1) {
+    return std::string(reinterpret_cast<char*>(address), sizeof(in6_addr));
+  }
+  return {};
 }
 
 // A client context that verifies the peer: TLS 1.2 or newer, the default
@@ -52,17 +60,47 @@ SSL_CTX* VerifyingContext() {
   return context;
 }
 
-// The name or address the certificate must carry; SNI for a name only.
-bool ExpectPeer(SSL* tls, const std::string& host) {
-  if (IsAddressLiteral(host)) {
-    return Ssl().X509_VERIFY_PARAM_set1_ip_asc(Ssl().SSL_get0_param(tls),
-                                               host.c_str()) == 1;
+// SNI, for a name only.
+bool NameServer(SSL* tls, const std::string& host, bool isAddress) {
+  return isAddress || Ssl().SSL_ctrl(tls, SSL_CTRL_SET_TLSEXT_HOSTNAME,
+                                     TLSEXT_NAMETYPE_host_name,
+                                     const_cast<char*>(host.c_str())) == 1;
+}
+
+std::string AsnBytes(const ASN1_STRING* text) {
+  return std::string(
+      reinterpret_cast<const char*>(Ssl().ASN1_STRING_get0_data(text)),
+      static_cast<std::size_t>(Ssl().ASN1_STRING_length(text)));
+}
+
+// The DNS names and IP addresses of the peer's subjectAltName; none when it
+// has none, or more than one (OpenSSL then gives none).
+CertificateNames PeerNames(SSL* tls) {
+  CertificateNames names;
+  X509* certificate = Ssl().SSL_get1_peer_certificate(tls);
+  if (certificate == nullptr) {
+    return names;
   }
-  Ssl().SSL_set_hostflags(tls, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-  return Ssl().SSL_ctrl(tls, SSL_CTRL_SET_TLSEXT_HOSTNAME,
-                        TLSEXT_NAMETYPE_host_name,
-                        const_cast<char*>(host.c_str())) == 1 &&
-         Ssl().SSL_set1_host(tls, host.c_str()) == 1;
+  // sk_GENERAL_NAME_num and sk_GENERAL_NAME_value are macros over the
+  // OPENSSL_sk calls.
+  auto* entries = static_cast<GENERAL_NAMES*>(Ssl().X509_get_ext_d2i(
+      certificate, NID_subject_alt_name, nullptr, nullptr));
+  const auto* stack = reinterpret_cast<const OPENSSL_STACK*>(entries);
+  const int count = entries != nullptr ? Ssl().OPENSSL_sk_num(stack) : 0;
+  for (int i = 0; i < count; ++i) {
+    const auto* entry =
+        static_cast<const GENERAL_NAME*>(Ssl().OPENSSL_sk_value(stack, i));
+    if (entry->type == GEN_DNS) {
+      names.dnsNames.push_back(AsnBytes(entry->d.dNSName));
+    } else if (entry->type == GEN_IPADD) {
+      names.ipAddresses.push_back(AsnBytes(entry->d.iPAddress));
+    }
+  }
+  if (entries != nullptr) {
+    Ssl().GENERAL_NAMES_free(entries);
+  }
+  Ssl().X509_free(certificate);
+  return names;
 }
 
 // What OpenSSL wants before the call can go on: the descriptor readable,
@@ -109,9 +147,11 @@ bool StartTls(Connection* connection, const std::string& host,
   if (tls == nullptr) {
     return false;
   }
+  const std::string address = AddressLiteral(host);
   if (Ssl().SSL_set_fd(tls, connection->descriptor) != 1 ||
-      !ExpectPeer(tls, host) ||
-      !Handshake(tls, connection->descriptor, deadline)) {
+      !NameServer(tls, host, !address.empty()) ||
+      !Handshake(tls, connection->descriptor, deadline) ||
+      !CertificateNamesHost(PeerNames(tls), host, address)) {
     Ssl().SSL_free(tls);
     Ssl().ERR_clear_error();
     return false;

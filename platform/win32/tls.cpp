@@ -1,13 +1,16 @@
 // TLS on a connection through SChannel (SSPI): a handshake bounded by its
-// deadline, TLS 1.2 or newer only, the server's chain and name checked by
-// CryptoAPI against the system's roots, then records sealed and opened one at
-// a time over the non-blocking socket of connections.cpp.
+// deadline, TLS 1.2 or newer only, the server's chain checked by CryptoAPI
+// against the system's roots and its name by certificate_names.h, then
+// records sealed and opened one at a time over the non-blocking socket of
+// connections.cpp.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/subject_alt_name.h"
 #include "platform/win32/connection.h"
 #include "platform/win32/win32_api.h"
 // SCH_CREDENTIALS is declared only with SCHANNEL_USE_BLACKLISTS, and needs
@@ -49,8 +52,10 @@ constexpr std::size_t kReadSize = 16 * 1024 + 512;
 constexpr std::size_t kMostIncoming = 5 + 65535 + kReadSize;
 // How long a sealed record may wait for room in the socket: it must go whole.
 constexpr std::int64_t kFlushSeconds = 5;
-// wininet.h's SECURITY_FLAG_IGNORE_CERT_CN_INVALID: an address literal is
-// matched against the certificate here, not by the policy.
+// wininet.h's SECURITY_FLAG_IGNORE_CERT_CN_INVALID: the name is matched
+// against the certificate by certificate_names.h, the same on every backend,
+// not by the policy (which falls back to the CN, and under Wine takes
+// wildcards as wide as "*.com").
 constexpr DWORD kIgnoreServerName = 0x00001000;
 // wininet.h's SECURITY_FLAG_IGNORE_REVOCATION: the chain's own status has
 // ruled out a known revocation already; Wine's policy would otherwise stop
@@ -194,46 +199,45 @@ bool Negotiate(TlsSession& tls, SOCKET socket, bool readFirst,
   }
 }
 
-// The address bytes of an IPv4 or IPv6 literal; 0 for a name.
-int AddressLiteral(const std::string& host, unsigned char (&address)[16]) {
+// The address bytes of an IPv4 or IPv6 literal; empty for a name.
+std::string AddressLiteral(const std::string& host) {
+  unsigned char address[16];
   if (InetPtonA(AF_INET, host.c_str(), address) == 1) {
-    return 4;
+    return std::string(reinterpret_cast<char*>(address), 4);
   }
-  return InetPtonA(AF_INET6, host.c_str(), address) == 1 ? 16 : 0;
+  if (InetPtonA(AF_INET6, host.c_str(), address) == 1) {
+    return std::string(reinterpret_cast<char*>(address), 16);
+  }
+  return {};
 }
 
-// Whether the certificate's subject alternative names hold the address as an
-// IP entry (the policy matches names only).
-bool CertificateNamesAddress(PCCERT_CONTEXT certificate,
-                             const unsigned char* address, int length) {
-  const CERT_EXTENSION* extension = CertFindExtension(
-      szOID_SUBJECT_ALT_NAME2, certificate->pCertInfo->cExtension,
-      certificate->pCertInfo->rgExtension);
-  CERT_ALT_NAME_INFO* names = nullptr;
-  DWORD size = 0;
-  if (extension == nullptr ||
-      !CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME,
-                           extension->Value.pbData, extension->Value.cbData,
-                           CRYPT_DECODE_ALLOC_FLAG, nullptr, &names, &size)) {
-    return false;
+// The certificate's subjectAltName, from the extension's own bytes:
+// CryptoAPI's decoded names end at a NUL. None when the certificate has no
+// such extension, or more than one.
+CertificateNames AltNames(PCCERT_CONTEXT certificate) {
+  const CERT_INFO& info = *certificate->pCertInfo;
+  const CERT_EXTENSION* found = nullptr;
+  for (DWORD i = 0; i < info.cExtension; ++i) {
+    if (std::strcmp(info.rgExtension[i].pszObjId, szOID_SUBJECT_ALT_NAME2) ==
+        0) {
+      if (found != nullptr) {
+        return {};
+      }
+      found = &info.rgExtension[i];
+    }
   }
-  bool found = false;
-  for (DWORD i = 0; i < names->cAltEntry && !found; ++i) {
-    const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
-    found = entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS &&
-            entry.IPAddress.cbData == static_cast<DWORD>(length) &&
-            std::memcmp(entry.IPAddress.pbData, address, length) == 0;
+  if (found == nullptr) {
+    return {};
   }
-  LocalFree(names);
-  return found;
+  return SubjectAltNames(std::string_view(
+      reinterpret_cast<const char*>(found->Value.pbData), found->Value.cbData));
 }
 
-// The server's chain against the system's roots, for server use, naming
-// host. Revocation and missing issuers count only as far as the machine
-// already knows them: a look-up on the network could stall the check past its
-// deadline. An unknown revocation status is tolerated, a known revocation not.
-bool ChainIsTrusted(PCCERT_CONTEXT certificate, const std::string& host,
-                    bool isAddress) {
+// The server's chain against the system's roots, for server use. Revocation and
+// missing issuers count only as far as the machine already knows them: a
+// look-up on the network could stall the check past its deadline. An unknown
+// revocation status is tolerated, a known revocation not.
+bool ChainIsTrusted(PCCERT_CONTEXT certificate) {
   char serverUse[] = szOID_PKIX_KP_SERVER_AUTH;
   LPSTR uses[] = {serverUse};
   CERT_CHAIN_PARA parameters{};
@@ -254,12 +258,10 @@ bool ChainIsTrusted(PCCERT_CONTEXT certificate, const std::string& host,
       CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
   bool trusted = (chain->TrustStatus.dwErrorStatus & ~kRevocationUnknown) == 0;
   if (trusted) {
-    std::wstring name(host.begin(), host.end());
     SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
     ssl.cbSize = sizeof ssl;
     ssl.dwAuthType = AUTHTYPE_SERVER;
-    ssl.fdwChecks = kIgnoreRevocation | (isAddress ? kIgnoreServerName : 0);
-    ssl.pwszServerName = isAddress ? nullptr : name.data();
+    ssl.fdwChecks = kIgnoreRevocation | kIgnoreServerName;
     CERT_CHAIN_POLICY_PARA policy{};
     policy.cbSize = sizeof policy;
     policy.dwFlags = CERT_CHAIN_POLICY_IGNORE_ALL_REV_UNKNOWN_FLAGS;
@@ -291,12 +293,9 @@ bool PeerIsAccepted(TlsSession& tls, const std::string& host) {
       certificate == nullptr) {
     return false;
   }
-  unsigned char address[16];
-  const int addressLength = AddressLiteral(host, address);
   const bool accepted =
-      ChainIsTrusted(certificate, host, addressLength > 0) &&
-      (addressLength == 0 ||
-       CertificateNamesAddress(certificate, address, addressLength));
+      ChainIsTrusted(certificate) &&
+      CertificateNamesHost(AltNames(certificate), host, AddressLiteral(host));
   CertFreeCertificateContext(certificate);
   return accepted;
 }
@@ -371,9 +370,8 @@ bool StartTls(Connection* connection, const std::string& host,
   }
   TlsSession* tls = new TlsSession;
   connection->tls = tls;
-  unsigned char address[16];
   // SNI carries names only.
-  if (AddressLiteral(host, address) == 0) {
+  if (AddressLiteral(host).empty()) {
     tls->target = host;
   }
   tls->haveCredentials = AcquireCredentials(tls->credentials);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless_toolkit.h"
+
 namespace {
 
 TEST(StartOrOpenTest, ProgramsAreQuotedUnlessAlreadyQuoted) {
@@ -29,6 +31,20 @@ TEST(StartOrOpenTest, DocumentsOpenInTheFolderUpToTheLastBackslash) {
   for (const auto& [text, folder] : cases) {
     EXPECT_EQ(DocumentFolder(text), folder) << text;
   }
+}
+
+// The last guard before the system: an address the unsigned-address rule
+// refuses is never handed over, whoever asks.
+TEST(StartOrOpenTest, WebAddressesLeaveOnlyWhenTheRuleTakesThem) {
+  headless::ConfigureToolkit({});
+  for (const char* refused :
+       {"https://x.example/../../windows/system32/notepad.exe",
+        "C:\\Windows\\notepad.exe", "http://x.example/%USERNAME%/a.exe"}) {
+    OpenWebAddress(refused);
+  }
+  OpenWebAddress("https://x.example/setup.exe");
+  EXPECT_EQ(headless::State().started,
+            std::vector<std::string>{"https://x.example/setup.exe"});
 }
 
 }  // namespace

@@ -115,22 +115,66 @@ TEST(StartupMessageTest, EmptyLanguageLineZeroGivesAnEmptyTitle) {
             std::vector<std::string>{" | Cannot open the file"});
 }
 
-// A key line that holds no key ends start-up as a missing local version file
-// does: never a silent fall back to unsigned checks.
-TEST(StartupMessageTest, AKeyLineWithoutAKeyEndsStartUp) {
-  for (const char* mode : {"", "muted"}) {
-    Scenario scenario;
-    scenario.arguments = {mode};
-    scenario.localVersion =
-        "Quorvel "
-        "Demo\r\n101\r\nhttp://127.0.0.1:1/v.txt\r\ned25519:c2hvcnQ=\r\n";
-    scenario.events = {"close 0"};
-    RunScenario(scenario);
-    EXPECT_EQ(MessageRows(*headless::ExitState()),
-              std::string(mode).empty() ? std::vector<std::string>{"T0 | T1"}
-                                        : std::vector<std::string>{})
-        << mode;
-    EXPECT_TRUE(headless::Waits().empty()) << mode;
+// A key line that holds no key, or a key in the wrong place, ends start-up as
+// a missing local version file does: a typo never falls back to unsigned
+// checks. Ordinary text on line 3 and after it is no key at all.
+TEST(StartupMessageTest, AMistypedKeyEndsStartUp) {
+  const std::string key = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+  const std::string head =
+      std::string("Quorvel Demo\r\n101\r\n") + kUnreachableUrl + "\r\n";
+  const struct {
+    const char* name;
+    std::string afterLine2;
+    bool starts;
+  } cases[] = {
+      {"no key", "", true},
+      {"key", "ed25519:" + key + "\r\n", true},
+      {"prefix in capitals", "ED25519:" + key + "\r\n", true},
+      {"prefix in mixed case", "Ed25519:" + key + "\r\n", true},
+      {"ordinary text", "Licensed to Example Ltd.\r\nSee ed25519 docs\r\n",
+       true},
+      {"two keys", "ed25519:" + key + " ED25519:" + key + "\r\n", true},
+      {"four keys",
+       "ed25519:" + key + " ed25519:" + key + " ed25519:" + key +
+           " ed25519:" + key + "\r\n",
+       true},
+      {"five keys",
+       "ed25519:" + key + " ed25519:" + key + " ed25519:" + key +
+           " ed25519:" + key + " ed25519:" + key + "\r\n",
+       false},
+      {"two blanks between keys",
+       "ed25519:" + key + "  ed25519:" + key + "\r\n", false},
+      {"blank after the key", "ed25519:" + key + " \r\n", false},
+      {"short key", "ed25519:c2hvcnQ=\r\n", false},
+      {"short key, capitals", "ED25519:c2hvcnQ=\r\n", false},
+      {"blank before the key", " ed25519:" + key + "\r\n", false},
+      {"tab before the key", "\tEd25519:" + key + "\r\n", false},
+      {"key without its prefix", key + "\r\n", false},
+      {"key on line 4", "\r\ned25519:" + key + "\r\n", false},
+      {"key on line 4 after text", "Example\r\n  ED25519:" + key, false},
+      {"key far down",
+       [&] {
+         std::string lines;
+         for (int i = 0; i < 300; ++i) lines += "text\n";
+         return lines + "ed25519:" + key + "\n";
+       }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"", "muted"}) {
+      Scenario scenario;
+      scenario.arguments = {mode};
+      scenario.localVersion = head + c.afterLine2;
+      scenario.events = {"close 0"};
+      RunScenario(scenario);
+      const bool interactive = std::string(mode).empty();
+      EXPECT_EQ(MessageRows(*headless::ExitState()),
+                c.starts || !interactive ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"T0 | T1"})
+          << c.name << ", mode " << mode;
+      EXPECT_EQ(headless::Waits().empty(), !c.starts)
+          << c.name << ", mode " << mode;
+    }
   }
 }
 

@@ -131,6 +131,30 @@ TEST_F(VersionTrustTest, WithoutAKeyOnlyAPlainWebAddressIsTaken) {
       {"http://exämple.com/", false},
       {"http://", false},
       {"", false},
+      // A file-name resolver handed these steps out of the address: dot
+      // pieces escaped in any way, a backslash, a "%" that a shell expands.
+      {"https://x.example/../../../../../../../../../windows/system32/"
+       "notepad.exe",
+       false},
+      {"https://x.example/users/%USERNAME%/Downloads/payload.exe", false},
+      {"https://x.example/%2e%2E/%2E./.%2e/windows/notepad.exe", false},
+      {"http://x.example/./setup.exe", false},
+      {"http://x.example/a/..", false},
+      {"http://x.example/a/...?x", false},
+      {"http://../setup.exe", false},
+      {"http://x.example/a?f=/../b", false},
+      {"http://x.example/a%2F..%2Fb", false},
+      {"http://x.example/a%5C%2e%5Cb", false},
+      {"http://x.example\\..\\setup.exe", false},
+      {"http://x.example/setup.exe\\", false},
+      {"http://x.example/a%", false},
+      {"http://x.example/a%2", false},
+      {"http://x.example/a%g0", false},
+      {"http://x.example/a%%41", false},
+      // Their neighbours are plain web addresses.
+      {"http://x.example/v1.02/setup..exe", true},
+      {"http://x.example/.well-known/a.", true},
+      {"http://x.example/%2e%2Etxt?q=%41%2f#..x", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
@@ -188,6 +212,8 @@ TEST_F(VersionTrustTest, WithAKeyOnlyWhatItsSignatureCoversIsTaken) {
 
 TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
   const KeyPair key;
+  const KeyPair other;
+  const std::string bare = other.KeyLine().substr(kEd25519Prefix.size());
   const struct {
     std::string line;
     bool usable;
@@ -200,6 +226,34 @@ TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
       {key.KeyLine().substr(0, key.KeyLine().size() - 2), false, false},
       {key.KeyLine() + "AAAA", false, false},
       {"ed25519:not base64 at all!", false, false},
+      // The prefix in any letter case; a key-like text that is no key line
+      // is a typo, never ordinary text.
+      {"ED25519:" + key.KeyLine().substr(kEd25519Prefix.size()), true, true},
+      {"eD25519:" + key.KeyLine().substr(kEd25519Prefix.size()), true, true},
+      {"ED25519:c2hvcnQ=", false, false},
+      {" " + key.KeyLine(), false, false},
+      {"\t\t" + key.KeyLine(), false, false},
+      {"  Ed25519:", false, false},
+      {"key: ed25519:" + key.KeyLine().substr(kEd25519Prefix.size()), false,
+       false},
+      {key.KeyLine().substr(kEd25519Prefix.size()), false, false},
+      {" " + key.KeyLine().substr(kEd25519Prefix.size()) + " ", false, false},
+      {"Licensed to Example Ltd.", true, false},
+      {"  indented text", true, false},
+      // Up to four keys, each one whole, separated by single blanks.
+      {key.KeyLine() + " " + other.KeyLine(), true, true},
+      {key.KeyLine() + " ED25519:" + bare + " " + key.KeyLine() + " " +
+           other.KeyLine(),
+       true, true},
+      {key.KeyLine() + " " + key.KeyLine() + " " + key.KeyLine() + " " +
+           key.KeyLine() + " " + key.KeyLine(),
+       false, false},
+      {key.KeyLine() + "  " + other.KeyLine(), false, false},
+      {key.KeyLine() + " ", false, false},
+      {key.KeyLine() + "\t" + other.KeyLine(), false, false},
+      {key.KeyLine() + " " + bare, false, false},
+      {key.KeyLine() + " ed25519:c2hvcnQ=", false, false},
+      {key.KeyLine() + " Licensed to Example Ltd.", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -207,6 +261,25 @@ TEST_F(VersionTrustTest, AKeyLineThatHoldsNoKeyIsRefused) {
     EXPECT_EQ(LocalKeyUsable(), c.usable);
     EXPECT_EQ(ChecksAreSigned(), c.signedChecks);
   }
+}
+
+// While a publisher moves to a new key, either key of the line may sign;
+// a key that is not on the line may not.
+TEST_F(VersionTrustTest, ASignatureByAnyKeyOfTheLineIsTaken) {
+  const KeyPair oldKey;
+  const KeyPair newKey;
+  const KeyPair stranger;
+  const std::string program = "\"C:\\Program Files\\Editor\\update.exe\"";
+  const std::string message = SignedMessage("102", program, "NONE");
+  const auto file = [&](const KeyPair& signer) {
+    return "102\r\n" + program + "\r\nNONE\r\n" +
+           signer.SignatureLine(message) + "\r\n";
+  };
+  const std::string bothKeys = oldKey.KeyLine() + " " + newKey.KeyLine();
+  EXPECT_EQ(Check(bothKeys, file(oldKey)), kUpdate);
+  EXPECT_EQ(Check(bothKeys, file(newKey)), kUpdate);
+  EXPECT_EQ(Check(bothKeys, file(stranger)), 3);
+  EXPECT_EQ(Check(newKey.KeyLine(), file(oldKey)), 3);
 }
 
 TEST_F(VersionTrustTest, AChangeLogMustMatchTheHashItsAddressPins) {
@@ -298,7 +371,7 @@ TEST(WhyVersionFileRefused, SaysWhyAFileMayNotBeActedOn) {
       {key.KeyLine(), lines("102", program, "NONE", ""),
        "the file has no line 4: it is not signed"},
       {key.KeyLine(), lines("102", program + "x", "NONE", signature),
-       "line 4 is no signature of lines 1 to 3 by this key"},
+       "line 4 is no signature of lines 1 to 3 by a key of the key line"},
       {"ed25519:AAAA", lines("102", web, "NONE", ""),
        "the key line holds no key"},
   };

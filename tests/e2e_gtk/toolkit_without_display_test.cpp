@@ -1,10 +1,12 @@
 // The parts of the GTK toolkit that need no display: texts shown as UTF-8,
 // the font pixel height rule, and starting programs.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -43,8 +45,9 @@ TEST(DisplayTextTest, ValidUtf8StaysAndAnythingElseIsWindows1252) {
   }
 }
 
-// What would change how the rest reads without showing itself is dropped;
-// the \xFF in a row makes it Windows-1252 (shown as "ÿ", "\xC3\xBF").
+// What would change how the rest reads without showing itself is dropped
+// (the rule's own table is in visible_text_test.cpp); the \xFF in a row makes
+// it Windows-1252 (shown as "ÿ", "\xC3\xBF").
 TEST(DisplayTextTest, DropsInvisibleControlsInEitherEncoding) {
   struct Case {
     std::string bytes;
@@ -55,36 +58,13 @@ TEST(DisplayTextTest, DropsInvisibleControlsInEitherEncoding) {
       {"invoice_\xE2\x80\xAE"
        "fdp.exe",
        Lines::kOne, "invoice_fdp.exe"},
-      // Embeddings, overrides and their pop; isolates and theirs; the marks.
-      {"a\xE2\x80\xAA"
-       "b\xE2\x80\xAB"
-       "c\xE2\x80\xAC"
-       "d\xE2\x80\xAD"
+      // A line separator, a soft hyphen, a tag letter and a Hangul filler.
+      {"a\xE2\x80\xA8"
+       "b\xC2\xAD"
+       "c\xF3\xA0\x81\xA5"
+       "d\xE3\x85\xA4"
        "e",
-       Lines::kOne, "abcde"},
-      {"a\xE2\x81\xA6"
-       "b\xE2\x81\xA7"
-       "c\xE2\x81\xA8"
-       "d\xE2\x81\xA9"
-       "e",
-       Lines::kOne, "abcde"},
-      {"1.0\xE2\x80\x8E.2\xE2\x80\x8F.3\xD8\x9C", Lines::kOne, "1.0.2.3"},
-      // Zero-width space, non-joiner, joiner, word joiner, no-break space.
-      {"\xEF\xBB\xBF"
-       "a\xE2\x80\x8B"
-       "b\xE2\x80\x8C"
-       "c\xE2\x80\x8D"
-       "d\xE2\x81\xA0"
-       "e",
-       Lines::kOne, "abcde"},
-      // C0 controls, DEL and C1 controls (NEL, CSI) written as UTF-8.
-      {std::string("a\0b\x01\x1B[31mc\rd\x7F"
-                   "e\xC2\x85"
-                   "f\xC2\x9B"
-                   "g",
-                   20),
-       Lines::kOne, "ab[31mcdefg"},
-      // A tab shows as a gap; a line feed where the widget shows lines.
+       Lines::kSeveral, "abcde"},
       {"1.2\tfixes\nnew", Lines::kSeveral, "1.2\tfixes\nnew"},
       {"1.2\tfixes\nnew", Lines::kOne, "1.2\tfixesnew"},
       // Windows-1252: 0x80 to 0x9F are mostly printable and stay; the five
@@ -172,6 +152,42 @@ TEST_F(StartProgramTest, RefusesWhatIsNoProgram) {
         quoted(""), std::string("")}) {
     EXPECT_FALSE(platform::StartProgram(commandLine)) << commandLine;
   }
+}
+
+// A web address reaches the desktop's opener as its one argument, as it
+// stands and through no shell; without xdg-open, gio open takes it. Any
+// other text goes nowhere.
+TEST_F(StartProgramTest, WebAddressesGoToTheOpenerAsOneArgument) {
+  const std::string address = "https://x.example/a b;touch$IFS'x'`id`\"";
+  // An opener that writes its arguments, one a line, then the mark.
+  const auto opener = [&](const std::string& folder, const std::string& name) {
+    std::filesystem::create_directory(folder_ / folder);
+    std::filesystem::path program = folder_ / folder / name;
+    std::ofstream(program)
+        << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > \"" << Mark()
+        << ".part\"\nmv \"" << Mark() << ".part\" \"" << Mark() << "\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return (folder_ / folder).string();
+  };
+  const auto marked = [&] {
+    std::ifstream mark(Mark());
+    std::string text((std::istreambuf_iterator<char>(mark)),
+                     std::istreambuf_iterator<char>());
+    std::filesystem::remove(Mark());
+    return text;
+  };
+  const std::string path = g_getenv("PATH");
+  g_setenv("PATH", opener("xdg", "xdg-open").c_str(), true);
+  EXPECT_FALSE(platform::OpenWebAddress("/usr/bin/id"));
+  EXPECT_FALSE(platform::OpenWebAddress("file:///etc/passwd"));
+  EXPECT_TRUE(platform::OpenWebAddress(address));
+  EXPECT_TRUE(Started());
+  EXPECT_EQ(marked(), address + "\n");
+  g_setenv("PATH", opener("gio", "gio").c_str(), true);
+  EXPECT_TRUE(platform::OpenWebAddress(address));
+  EXPECT_TRUE(Started());
+  EXPECT_EQ(marked(), "open\n" + address + "\n");
+  g_setenv("PATH", path.c_str(), true);
 }
 
 }  // namespace

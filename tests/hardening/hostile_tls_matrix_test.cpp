@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "check/http_fetch.h"
 #include "data/tables.h"
+#include "platform/platform.h"
 #include "tests/hardening/check_outcome.h"
 #include "tests/hardening/matrix_rows.h"
 #include "tests/support/http_answers.h"
@@ -116,6 +118,26 @@ std::vector<Row> Matrix() {
        1},
       {"ip_literal_not_in_the_certificate",
        {.identity = &C::dnsNameOnly},
+       "127.0.0.1",
+       false,
+       0,
+       1},
+      // The subject's CN names no host: only the subjectAltName does.
+      {"host_named_only_in_the_cn",
+       {.identity = &C::commonNameOnly},
+       "localhost",
+       false,
+       0,
+       1},
+      // "*", "local*" and "*host": a lone or partial wildcard names nothing.
+      {"lone_and_partial_wildcards",
+       {.identity = &C::badNames},
+       "localhost",
+       false,
+       0,
+       1},
+      {"ip_literal_only_as_a_dns_name",
+       {.identity = &C::badNames},
        "127.0.0.1",
        false,
        0,
@@ -366,6 +388,45 @@ INSTANTIATE_TEST_SUITE_P(Quick, HostileTls,
 INSTANTIATE_TEST_SUITE_P(Slow, HostileTls,
                          ::testing::ValuesIn(RowsThat(Matrix(), true)),
                          RowName<Row>);
+
+// The name rule at the seam, for names no resolver knows: the connection
+// goes to the loopback server, TLS asks for the row's name.
+TEST(TlsNames, OnlyTheSubjectAltNameNamesAHostAndWildcardsNameOneLabel) {
+  const TestCertificates& certificates = test_server::SharedTestCertificates();
+  test_server::TrustOnlyTestRoot(certificates);
+  ASSERT_EQ(StartNetwork(), 1);
+  using C = TestCertificates;
+  const struct {
+    const TlsIdentity TestCertificates::*identity;
+    const char* name;
+    bool accepted;
+  } rows[] = {
+      {&C::good, "LocalHost", true},
+      {&C::good, "localhost.", true},
+      {&C::wildcard, "update.example.test", true},
+      {&C::wildcard, "UPDATE.Example.TEST", true},
+      {&C::wildcard, "example.test", false},
+      {&C::wildcard, "a.update.example.test", false},
+      {&C::commonNameOnly, "localhost", false},
+      {&C::badNames, "update.test", false},
+      {&C::badNames, "example.com", false},
+      {&C::badNames, "update.example.test", false},
+      {&C::badNames, "www.files.example", false},
+  };
+  for (const auto& row : rows) {
+    const TlsIdentity& identity = certificates.*row.identity;
+    SCOPED_TRACE(identity.certificate.filename().string() + " as " + row.name);
+    TlsScriptedServer server(TlsOptions{identity},
+                             Script{Send(OkWithLength("x"))});
+    const std::int64_t deadline = platform::MonotonicSeconds() + 5;
+    platform::Connection* connection =
+        platform::OpenConnection("127.0.0.1", server.Port(), deadline);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(platform::StartTls(connection, row.name, deadline), row.accepted);
+    platform::CloseConnection(connection);
+  }
+  EndNetwork();
+}
 
 // What goes over the wire: the request as over plain HTTP, the host name as
 // SNI and none for an address literal, the Host line without the default

@@ -58,7 +58,8 @@ struct Validity {
 constexpr Validity kCurrent{-kDay, 365 * kDay};
 
 // A certificate for key under name, signed by issuerKey as issuer (itself
-// when issuer is null). names: the subjectAltName; empty for a CA.
+// when issuer is null). names: the subjectAltName; empty for a CA, and for a
+// leaf without one.
 Certificate Issue(EVP_PKEY* key, const char* commonName, bool authority,
                   const char* names, Validity validity, X509* issuer,
                   EVP_PKEY* issuerKey) {
@@ -91,7 +92,9 @@ Certificate Issue(EVP_PKEY* key, const char* commonName, bool authority,
     AddExtension(c, signer, NID_basic_constraints, "critical,CA:FALSE");
     AddExtension(c, signer, NID_key_usage, "critical,digitalSignature");
     AddExtension(c, signer, NID_ext_key_usage, "serverAuth");
-    AddExtension(c, signer, NID_subject_alt_name, names);
+    if (*names != '\0') {
+      AddExtension(c, signer, NID_subject_alt_name, names);
+    }
   }
   Require(
       X509_sign(c, issuerKey != nullptr ? issuerKey : key, EVP_sha256()) > 0,
@@ -140,6 +143,9 @@ const NamedIdentity kIdentityNames[] = {
     {"not-yet-valid", &TestCertificates::notYetValid},
     {"other-host", &TestCertificates::otherHost},
     {"dns-name-only", &TestCertificates::dnsNameOnly},
+    {"common-name-only", &TestCertificates::commonNameOnly},
+    {"bad-names", &TestCertificates::badNames},
+    {"wildcard", &TestCertificates::wildcard},
 };
 
 const char* Stem(TlsIdentity TestCertificates::*member) {
@@ -188,6 +194,7 @@ SetText MakeSet() {
     Validity validity;
     X509* issuer;  // null: self-signed
     EVP_PKEY* issuerKey;
+    const char* commonName = nullptr;  // null: the stem of its file names
   } rows[] = {
       {&T::good, kBothNames, kCurrent, root.get(), rootKey.get()},
       {&T::throughIntermediate, kBothNames, kCurrent, intermediate.get(),
@@ -199,11 +206,19 @@ SetText MakeSet() {
       {&T::notYetValid, kBothNames, kNotYetValid, root.get(), rootKey.get()},
       {&T::otherHost, "DNS:other.example", kCurrent, root.get(), rootKey.get()},
       {&T::dnsNameOnly, "DNS:localhost", kCurrent, root.get(), rootKey.get()},
+      {&T::commonNameOnly, "", kCurrent, root.get(), rootKey.get(),
+       "localhost"},
+      {&T::badNames,
+       "DNS:*,DNS:local*,DNS:*host,DNS:*.test,DNS:*.com,"
+       "DNS:up*.example.test,DNS:www.*.example,DNS:127.0.0.1",
+       kCurrent, root.get(), rootKey.get()},
+      {&T::wildcard, "DNS:*.example.test", kCurrent, root.get(), rootKey.get()},
   };
   for (const auto& row : rows) {
     Key key = NewKey();
-    Certificate leaf = Issue(key.get(), Stem(row.member), false, row.names,
-                             row.validity, row.issuer, row.issuerKey);
+    Certificate leaf =
+        Issue(key.get(), row.commonName ? row.commonName : Stem(row.member),
+              false, row.names, row.validity, row.issuer, row.issuerKey);
     const std::string leafPem = Pem(leaf.get());
     const bool throughIntermediate = row.issuer == intermediate.get();
     set.identities.push_back(

@@ -38,10 +38,18 @@ struct TestCertificates {
   TlsIdentity intermediateNotSent;  // that leaf, sent without the intermediate
   TlsIdentity unknownIssuer;        // issued by a root that is in no bundle
   TlsIdentity selfSigned;
-  TlsIdentity expired;      // ended 30 days ago
-  TlsIdentity notYetValid;  // starts in 30 days
-  TlsIdentity otherHost;    // DNS "other.example" alone
-  TlsIdentity dnsNameOnly;  // DNS "localhost" alone: no IP address
+  TlsIdentity expired;         // ended 30 days ago
+  TlsIdentity notYetValid;     // starts in 30 days
+  TlsIdentity otherHost;       // DNS "other.example" alone
+  TlsIdentity dnsNameOnly;     // DNS "localhost" alone: no IP address
+  TlsIdentity commonNameOnly;  // subject CN "localhost", no subjectAltName
+  // DNS entries each of which names nothing, with a host each would name by
+  // a lax rule: "*", "local*" and "*host" (localhost), "*.test"
+  // (update.test), "*.com" (example.com), "up*.example.test"
+  // (update.example.test), "www.*.example" (www.files.example) and
+  // "127.0.0.1" (the address 127.0.0.1).
+  TlsIdentity badNames;
+  TlsIdentity wildcard;  // DNS "*.example.test" alone
 };
 
 // Writes the set into folder (made when missing; files there are replaced)

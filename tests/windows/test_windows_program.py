@@ -39,6 +39,7 @@ ACTION_BUTTON = (75, 243)
 CLOSE_BUTTON = (225, 243)
 BANNER = (100, 25)
 ABOUT_CLOSE_BUTTON = (230, 230)
+WEBSITE_BUTTON = (50, 230)
 # Inside both buttons' places while a check runs (y 231 to 256) and in the
 # result view without a change log (y 249 to 274).
 QUEUED_CLICK_Y = 252
@@ -391,6 +392,108 @@ def test_download_starts_a_program_only_when_signed(context):
         context.signing = None
 
 
+@contextlib.contextmanager
+def recording_browser():
+    """The Linux browser that Wine's http handler starts, for the programs
+    started meanwhile: an xdg-open first on PATH that writes each address it
+    gets to a file, a line each. Yields a function that reads them."""
+    folder = tempfile.mkdtemp(prefix="quorvel-browser-")
+    record = os.path.join(folder, "opened.txt")
+    with open(os.path.join(folder, "xdg-open"), "w") as file:
+        file.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{record}"\n')
+    os.chmod(os.path.join(folder, "xdg-open"), 0o755)
+    path = os.environ["PATH"]
+    os.environ["PATH"] = folder + os.pathsep + path
+    try:
+        yield lambda: (open(record).read().splitlines()
+                       if os.path.exists(record) else [])
+    finally:
+        os.environ["PATH"] = path
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def running_notepads():
+    """The Notepad processes of any Wine session."""
+    found = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as file:
+                if b"notepad" in file.read().lower():
+                    found.append(pid)
+        except OSError:
+            continue
+    return found
+
+
+def test_unsigned_address_naming_a_file_starts_nothing(context):
+    """Unsigned, a web address whose ".." pieces lead a file-name resolver
+    to Notepad ends the check as not valid, and nothing starts."""
+    publish(context, b"101", change_log=False,
+            download=b"https://x.example/../../../../../../../../../windows/"
+                     b"system32/notepad.exe")
+    with recording_browser() as opened:
+        run, window, frame = open_main_window(context)
+        context.click(window, frame, ACTION_BUTTON)
+        time.sleep(3)  # the check's pauses, then its failure
+        expect("no result view for the address",
+               Frame(context.display, window, MAIN_WIDTH, MAIN_HEIGHT).height
+               == frame.height)
+        # The check button, disabled now: there is no download button.
+        context.click(window, frame, ACTION_BUTTON)
+        time.sleep(2)
+        expect("no Notepad window",
+               not context.display.windows_named(".*Notepad"))
+        expect("no Notepad process", not running_notepads())
+        expect("nothing opened", opened() == [])
+        context.display.request_close(window)
+        run.expect_exit_zero()
+
+
+def test_planted_http_folder_is_not_opened(context):
+    """A folder named "http:" planted in the working folder holds a file
+    named like an ordinary unsigned download address: the download button
+    hands the address to the browser as it stands, and the planted file
+    neither runs nor opens."""
+    marker = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users",
+                          "Public", "quorvel-planted.txt")
+    address = b"http://evil.example/setup.cmd"
+    publish(context, b"101", change_log=False, download=address)
+    with recording_browser() as opened:
+        run, window, frame = open_main_window(context)
+        planted = os.path.join(run.folder, "http:", "evil.example")
+        os.makedirs(planted)
+        with open(os.path.join(planted, "setup.cmd"), "wb") as file:
+            file.write(b"echo ran > "
+                       b"C:\\users\\Public\\quorvel-planted.txt\r\n")
+        grown = check_to_result_view(context, window, frame, 279)
+        context.click(window, grown, (ACTION_BUTTON[0], 279 - 18))
+        wait_until("the address in the browser", lambda: opened())
+        time.sleep(1)
+        expect_equal("what the browser got", opened(), [address.decode()])
+        expect("the planted file never ran", not os.path.exists(marker))
+        context.display.request_close(window)
+        run.expect_exit_zero()
+
+
+def test_about_website_goes_to_the_browser(context):
+    """The About window's web site goes to the browser as it stands, by the
+    same way as an unsigned download address, and the window closes."""
+    publish(context, b"101", change_log=False)
+    with recording_browser() as opened:
+        run, window, frame = open_main_window(context)
+        context.click(window, frame, BANNER)
+        about = context.display.wait_for_window(ABOUT_TITLE)
+        context.click(about, Frame(context.display, about, ABOUT_WIDTH,
+                                   ABOUT_HEIGHT), WEBSITE_BUTTON)
+        wait_until("the web site in the browser", lambda: opened())
+        expect_equal("what the browser got", opened(),
+                     ["https://www.quorvel.example/"])
+        wait_until("the About window to close",
+                   lambda: not context.display.windows_named(ABOUT_TITLE))
+        context.click(window, frame, CLOSE_BUTTON)
+        run.expect_exit_zero()
+
+
 def test_scaled_to_the_display_dpi(context):
     """At 125, 150 and 200 % the windows are laid out at the display's own
     resolution: client areas, controls and fonts scaled by DPI / 96, the
@@ -516,6 +619,9 @@ CASES = [test_main_window, test_check_with_change_log,
          test_silent_without_update, test_silent_with_update,
          test_startup_message_box,
          test_download_starts_a_program_only_when_signed,
+         test_unsigned_address_naming_a_file_starts_nothing,
+         test_planted_http_folder_is_not_opened,
+         test_about_website_goes_to_the_browser,
          test_scaled_to_the_display_dpi, test_clicks_queued_during_a_check,
          test_wheel_over_main_window_while_about_is_open,
          test_keys_after_about_closes]

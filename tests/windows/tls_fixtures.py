@@ -41,10 +41,11 @@ def make_authority(folder, name):
     return certificate, key
 
 
-def make_leaf(folder, name, authority, names, days=2):
+def make_leaf(folder, name, authority, names, days=2, common_name=None):
     """A server certificate signed by authority for the given subject
-    alternative names ("DNS:localhost", "IP:127.0.0.1"); days -1 makes one
-    that has expired. Returns (certificate path, key path)."""
+    alternative names ("DNS:localhost", "IP:127.0.0.1"), none at all when
+    names is empty; its subject's CN is common_name, else name. days -1 makes
+    one that has expired. Returns (certificate path, key path)."""
     certificate = os.path.join(folder, name + ".pem")
     key = os.path.join(folder, name + ".key")
     request = os.path.join(folder, name + ".csr")
@@ -52,11 +53,12 @@ def make_leaf(folder, name, authority, names, days=2):
     with open(extensions, "w") as file:
         file.write("basicConstraints=critical,CA:FALSE\n"
                    "keyUsage=critical,digitalSignature\n"
-                   "extendedKeyUsage=serverAuth\n"
-                   "subjectAltName=" + ",".join(names) + "\n")
+                   "extendedKeyUsage=serverAuth\n")
+        if names:
+            file.write("subjectAltName=" + ",".join(names) + "\n")
     _openssl("req", "-newkey", "ec", "-pkeyopt",
              "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
-             "-out", request, "-subj", "/CN=" + name)
+             "-out", request, "-subj", "/CN=" + (common_name or name))
     _openssl("x509", "-req", "-in", request, "-CA", authority[0], "-CAkey",
              authority[1], "-CAcreateserial", "-days", str(days),
              "-extfile", extensions, "-out", certificate)
@@ -178,6 +180,19 @@ def main():
             make_leaf(folder, "other", trusted, ["DNS:other.example"]))),
         "expired": (fetch_then_close_notify, server_context(
             make_leaf(folder, "expired", trusted, local, days=-1))),
+        "cn_only": (fetch_then_close_notify, server_context(
+            make_leaf(folder, "cn-only", trusted, [],
+                      common_name="localhost"))),
+        # Entries that name nothing, each with the host a lax rule would
+        # give it: localhost, update.test, example.com, update.example.test,
+        # www.files.example, and the address 127.0.0.1.
+        "bad_names": (fetch_then_close_notify, server_context(
+            make_leaf(folder, "bad-names", trusted, [
+                "DNS:*", "DNS:local*", "DNS:*host", "DNS:*.test", "DNS:*.com",
+                "DNS:up*.example.test", "DNS:www.*.example",
+                "DNS:127.0.0.1"]))),
+        "wildcard": (fetch_then_close_notify, server_context(
+            make_leaf(folder, "wildcard", trusted, ["DNS:*.example.test"]))),
         "truncated": (fetch_then_cut, context),
         "trickle": (trickle, context),
         "stall": (stall, None),

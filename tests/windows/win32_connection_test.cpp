@@ -250,9 +250,10 @@ std::map<std::string, std::uint16_t> TlsServers() {
 
 struct TlsRow {
   const char* server;  // a behaviour of tls_fixtures.py
-  const char* host;
-  bool handshake;  // whether StartTls succeeds
-  ReceiveEnd end;  // how the answer ends, after a handshake
+  const char* host;    // what TLS asks for; a connection to any name but
+                       // localhost goes to 127.0.0.1, where the servers are
+  bool handshake;      // whether StartTls succeeds
+  ReceiveEnd end;      // how the answer ends, after a handshake
   // Why Wine's SChannel cannot make this handshake, where it cannot: there
   // the row expects StartTls to fail cleanly instead, and says so.
   const char* wineCannot = nullptr;
@@ -279,6 +280,19 @@ TEST_F(Win32Connection, TlsAcceptsOnlyAVerifiedRecentPeerAndEndsAsItEnded) {
       {"wrong_host", "localhost", false, ReceiveEnd::kFailed},
       {"wrong_host", "127.0.0.1", false, ReceiveEnd::kFailed},
       {"expired", "localhost", false, ReceiveEnd::kFailed},
+      // Only the subjectAltName names a host, never the subject's CN.
+      {"cn_only", "localhost", false, ReceiveEnd::kFailed},
+      // A wildcard is the whole leftmost label of a name of three labels or
+      // more, and stands for one label; an address matches IP entries only.
+      {"wildcard", "update.example.test", true, ReceiveEnd::kClosed},
+      {"wildcard", "example.test", false, ReceiveEnd::kFailed},
+      {"wildcard", "a.update.example.test", false, ReceiveEnd::kFailed},
+      {"bad_names", "localhost", false, ReceiveEnd::kFailed},
+      {"bad_names", "update.test", false, ReceiveEnd::kFailed},
+      {"bad_names", "example.com", false, ReceiveEnd::kFailed},
+      {"bad_names", "update.example.test", false, ReceiveEnd::kFailed},
+      {"bad_names", "www.files.example", false, ReceiveEnd::kFailed},
+      {"bad_names", "127.0.0.1", false, ReceiveEnd::kFailed},
       // Offers only TLS 1.0 and 1.1.
       {"old_tls", "localhost", false, ReceiveEnd::kFailed},
       // The whole answer, then a TCP end without close_notify.
@@ -299,8 +313,10 @@ TEST_F(Win32Connection, TlsAcceptsOnlyAVerifiedRecentPeerAndEndsAsItEnded) {
                   row.server, row.wineCannot);
     }
     ASSERT_EQ(ports.count(row.server), 1u);
+    const std::string reached =
+        std::string(row.host) == "localhost" ? "localhost" : "127.0.0.1";
     platform::Connection* connection = platform::OpenConnection(
-        row.host, ports.at(row.server), platform::MonotonicSeconds() + 5);
+        reached, ports.at(row.server), platform::MonotonicSeconds() + 5);
     ASSERT_NE(connection, nullptr);
     const std::int64_t handshakeDeadline = platform::MonotonicSeconds() + 3;
     EXPECT_EQ(platform::StartTls(connection, row.host, handshakeDeadline),

@@ -126,11 +126,12 @@ int Sign(const std::string& keyPath, const std::string& versionPath,
 
 int Verify(const std::string& keyLine, const std::string& versionPath,
            const std::optional<std::string>& changeLogPath) {
-  PublicKeyBytes key;
-  if (ReadPublicKey(keyLine, key) != KeyLine::kKey) {
+  PublicKeys keys;
+  if (ReadPublicKeys(keyLine, keys) != KeyLine::kKey) {
     return Fail(
         "the key line must be ed25519: and the base64 of 32 bytes, "
-        "as keygen prints it");
+        "as keygen prints it (up to four such keys, separated by single "
+        "blanks)");
   }
   std::array<std::string, 4> lines;
   std::int32_t count = 0;

@@ -83,3 +83,25 @@ write("body_decoder", "chunked-bad-size", body("-5\r\nhello\r\n0\r\n\r\n", 1))
 write("body_decoder", "chunked-huge-size", body("ffffffffffffffff\r\nx", 1))
 write("body_decoder", "until-close", body("all of it\r\n0\r\n", 2))
 write("body_decoder", "built-chunks", b"some chunk data\\xmore\\x" + b"\x03" * 8 + b"\x03")
+
+# visible_text: the first byte picks one line or several, the rest is text.
+write("visible_text", "controls-and-tags",
+      b"\x00invoice_\xe2\x80\xaefdp.exe a\xc2\xadb\xf3\xa0\x81\xa5c\xe3\x85\xa4")
+write("visible_text", "lines-and-separators", b"\x01one\ntwo\xe2\x80\xa8three\tfour")
+write("visible_text", "windows-1252", b"\x00Schlie\xdfen \x84Jetzt\x93")
+
+
+def alt_names(*entries):
+    """A subjectAltName's DER: a sequence of (tag, bytes) entries."""
+    inner = b"".join(bytes([tag, len(value)]) + value for tag, value in entries)
+    return b"\x30" + bytes([len(inner)]) + inner
+
+
+# subject_alt_name: the host (ended by a backslash and another byte), then
+# the extension's DER.
+write("subject_alt_name", "wildcard-and-address",
+      b"update.example.test\\x" + alt_names((0x82, b"*.example.test"),
+                                            (0x87, b"\x7f\x00\x00\x01")))
+write("subject_alt_name", "bad-wildcards",
+      b"localhost\\x" + alt_names((0x82, b"*"), (0x82, b"local*"),
+                                  (0x82, b"*.com"), (0x86, b"x:y")))
