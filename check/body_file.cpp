@@ -49,17 +49,24 @@ bool BodyFile::Flush() {
 }
 
 bool BodyFile::Keep() {
-  const bool kept = Flush() && GiveUniqueName(file_, front_, back_, path_);
+  // The permissions are set while the file has no name, so it never has one
+  // with permissions it should not have.
+  if (!Flush() ||
+      (keepTargetPermissions_ &&
+       !platform::TakePermissionsOf(file_, target_)) ||
+      !GiveUniqueName(file_, front_, back_, path_)) {
+    Drop();
+    return false;
+  }
+  // Moved while still open: the move checks that its name holds this file.
+  const bool kept =
+      target_.empty() || platform::MoveFileIntoPlace(file_, path_, target_);
   platform::CloseFile(file_);
   file_ = nullptr;
   if (!kept) {
-    return false;
+    platform::DeleteFileAt(path_);
   }
-  if (target_.empty() || platform::MoveFileIntoPlace(path_, target_)) {
-    return true;
-  }
-  platform::DeleteFileAt(path_);
-  return false;
+  return kept;
 }
 
 void BodyFile::Drop() {

@@ -27,6 +27,11 @@ class BodyFile final : public BodySink {
   bool Keep() override;
   void Drop() override;
 
+  // Before it takes target's place, the file gets target's permissions
+  // (TakePermissionsOf), so that whoever could read the old file can read the
+  // new one; Keep fails when target is no regular file.
+  void KeepTargetPermissions() { keepTargetPermissions_ = true; }
+
   // Where the kept body is.
   const std::string& Path() const { return target_.empty() ? path_ : target_; }
 
@@ -40,4 +45,5 @@ class BodyFile final : public BodySink {
   std::string path_;
   platform::File* file_ = nullptr;
   std::string pending_;  // body bytes not yet written
+  bool keepTargetPermissions_ = false;
 };

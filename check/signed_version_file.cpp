@@ -17,15 +17,15 @@ std::string WhySignedFileRefused(const PublicKeys& keys, std::string_view url,
   if (parts.untilDate.empty()) {
     if (!SignatureValid(parts.signature,
                         SignedMessage(lines[0], lines[1], lines[2]), keys)) {
-      return "line 4 is no signature of lines 1 to 3 by this key";
+      return "line 4 is no signature of lines 1 to 3 by a key of the key "
+             "line";
     }
   } else if (!SignatureValid(parts.signature,
                              BoundSignedMessage(url, lines[0], lines[1],
                                                 lines[2], parts.untilDate),
                              keys)) {
-    return "line 4 is no signature by this key of lines 1 to 3 for this "
-           "address until " +
-           std::string(parts.untilDate);
+    return "line 4 is no signature of lines 1 to 3 for this address until " +
+           std::string(parts.untilDate) + " by a key of the key line";
   }
   if (!parts.untilDate.empty() &&
       SignatureExpired(parts.untilDay, utcSeconds)) {

@@ -3,18 +3,19 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "check/check_report.h"
-#include "check/download_address.h"
 #include "check/http_fetch.h"
 #include "check/installer_pin.h"
-#include "check/signed_version_file.h"
 #include "check/temporary_path.h"
 #include "check/version_signature.h"
+#include "check/version_trust.h"
 #include "data/run_mode.h"
 #include "data/tables.h"
 #include "data/text_lines.h"
 #include "data/versions.h"
+#include "data/whole_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,36 +32,13 @@ int EndWithOutcome(CheckOutcome outcome) {
   return 0;
 }
 
-// The remote version file may be acted on: signed by one of the local keys
-// when there are any (a refusal then says why in the diagnosis line), else
-// naming a plain web address to download from.
-bool RemoteVersionTrusted() {
-  PublicKeys keys;
-  switch (ReadPublicKeys(LocalVersionInfo[3], keys)) {
-    case KeyLine::kKey: {
-      const std::string why = WhySignedFileRefused(
-          keys, LocalVersionInfo[2], RemoteVersionInfo, platform::UtcSeconds());
-      if (!why.empty()) {
-        platform::LogLine("quorvel: version file refused: " +
-                          LocalVersionInfo[2] + ": " + why);
-      }
-      return why.empty();
-    }
-    case KeyLine::kNone:
-      return IsSafeWebAddress(RemoteVersionInfo[1]);
-    case KeyLine::kMalformed:
-      break;
-  }
-  return false;
-}
-
-// The downloaded change log matches the SHA-256 its URL pins, if it pins
-// one. Said in the diagnosis line when it does not.
-bool ChangeLogMatchesItsPin(const std::string& url, const std::string& path) {
+// The change log's bytes match the SHA-256 its URL pins, if it pins one.
+// Said in the diagnosis line when they do not.
+bool ChangeLogMatchesItsPin(const std::string& url, std::string_view bytes) {
   Sha256 pin;
   const HashPin hashPin = ReadHashPin(url, pin);
   if (hashPin == HashPin::kNone ||
-      (hashPin == HashPin::kPinned && FileHasSha256(path, pin))) {
+      (hashPin == HashPin::kPinned && BytesHaveSha256(bytes, pin))) {
     return true;
   }
   platform::LogLine("quorvel: change log refused: " + url +
@@ -96,9 +74,8 @@ std::string DownloadToTemporaryFile(const std::string& url,
 // Reads the downloaded file into table by the line reading rule, pauses,
 // and deletes it. False when it cannot be opened (it is deleted all the
 // same).
-template <typename Counter>
 bool ReadDownloadedFile(const std::string& path, std::span<std::string> table,
-                        Counter& counter) {
+                        std::int32_t& counter) {
   platform::File* file = platform::OpenFileForReading(path);
   if (file == nullptr) {
     platform::DeleteFileAt(path);
@@ -136,7 +113,12 @@ int RunUpdateCheck() {
     return EndWithOutcome(kVersionFileUnreadable);
   }
   ReportStep(3, 60);
-  if (!IsValidVersion(RemoteVersionInfo[0]) || !RemoteVersionTrusted()) {
+  if (const std::string why =
+          WhyVersionFileRefused(LocalVersionInfo[3], LocalVersionInfo[2],
+                                RemoteVersionInfo, platform::UtcSeconds());
+      !why.empty()) {
+    platform::LogLine("quorvel: version file refused: " + LocalVersionInfo[2] +
+                      ": " + why);
     return EndWithOutcome(kLatestVersionInvalid);
   }
   ReportStep(4, 80);
@@ -152,16 +134,22 @@ int RunUpdateCheck() {
   if (changeLogPath.empty()) {
     return EndWithOutcome(kChangeLogDownloadFailed);
   }
-  if (!ChangeLogMatchesItsPin(RemoteVersionInfo[2], changeLogPath)) {
+  // Read once: the bytes whose hash is checked are the bytes shown, whatever
+  // another user does to the file by its name meanwhile.
+  std::string changeLog;
+  const bool readable = ReadWholeFile(changeLogPath, changeLog);
+  if (!ChangeLogMatchesItsPin(RemoteVersionInfo[2], changeLog)) {
     platform::DeleteFileAt(changeLogPath);
     return EndWithOutcome(kChangeLogDownloadFailed);
   }
   ReportStep(6, 95);
   ChangeLogCount = 0;
-  if (!ReadDownloadedFile(changeLogPath, ChangeLog, ChangeLogCount)) {
-    return EndWithOutcome(kChangeLogUnreadable);
+  if (readable) {
+    ReadLinesFromBytes(changeLog, ChangeLog, ChangeLogCount);
+    StepPause();
   }
-  return 1;
+  platform::DeleteFileAt(changeLogPath);
+  return readable ? 1 : EndWithOutcome(kChangeLogUnreadable);
 }
 
 bool LocalKeyUsable() {

@@ -8,7 +8,6 @@
 
 #include "check/base64.h"
 #include "platform/letter_case.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -146,26 +145,10 @@ bool ReadSha256Hex(std::string_view digits, Sha256& hash) {
   return true;
 }
 
-bool FileHasSha256(const std::string& path, const Sha256& hash) {
-  platform::File* file = platform::OpenFileForReading(path);
-  if (file == nullptr) {
-    return false;
-  }
-  crypto_hash_sha256_state state;
-  crypto_hash_sha256_init(&state);
-  unsigned char block[4096];
-  std::size_t filled = 0;
-  for (int byte = platform::ReadFileByte(file); byte >= 0;
-       byte = platform::ReadFileByte(file)) {
-    block[filled++] = static_cast<unsigned char>(byte);
-    if (filled == sizeof block) {
-      crypto_hash_sha256_update(&state, block, filled);
-      filled = 0;
-    }
-  }
-  crypto_hash_sha256_update(&state, block, filled);
-  platform::CloseFile(file);
+bool BytesHaveSha256(std::string_view bytes, const Sha256& hash) {
   Sha256 actual;
-  crypto_hash_sha256_final(&state, actual.data());
+  crypto_hash_sha256(actual.data(),
+                     reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size());
   return sodium_memcmp(actual.data(), hash.data(), hash.size()) == 0;
 }

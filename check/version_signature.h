@@ -80,5 +80,5 @@ bool ReadSha256Hex(std::string_view digits, Sha256& hash);
 // The SHA-256 a change-log URL pins, if any.
 HashPin ReadHashPin(std::string_view url, Sha256& hash);
 
-// Whether the file at path has exactly the SHA-256 hash.
-bool FileHasSha256(const std::string& path, const Sha256& hash);
+// Whether bytes have exactly the SHA-256 hash.
+bool BytesHaveSha256(std::string_view bytes, const Sha256& hash);

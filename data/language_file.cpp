@@ -10,8 +10,9 @@ void LoadLanguageFile() {
   SharedLineCounter = 0;
   const std::string path = std::string("language") + platform::kPathSeparator +
                            LanguageName + ".txt";
-  // A missing file is no failure: the table simply stays empty.
-  ReadTextFileIntoTable(path, LanguageTable, SharedLineCounter);
+  // A missing file is no failure: the table simply stays empty. So it does
+  // for a file that another user controls.
+  ReadDataFileIntoTable(path, LanguageTable, SharedLineCounter);
   LanguageLinesStored = SharedLineCounter;
   // The local version file is read next, with the same counter.
   SharedLineCounter = 0;

@@ -4,7 +4,7 @@
 
 int LoadLocalVersionFile(const LaterLine& laterLine) {
   SharedLineCounter = 0;
-  return ReadTextFileIntoTable("localversion.txt", LocalVersionInfo,
+  return ReadDataFileIntoTable("localversion.txt", LocalVersionInfo,
                                SharedLineCounter, laterLine)
              ? 1
              : 0;

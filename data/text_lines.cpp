@@ -75,12 +75,25 @@ void ReadByteLines(std::string_view bytes, std::span<std::string> table,
       table, counter, nullptr);
 }
 
+// Whose files a read takes.
+enum class Provenance { kAny, kRootOrMine };
+
 template <typename Counter>
 bool ReadTextFile(const std::string& path, std::span<std::string> table,
-                  Counter& counter, const LaterLine& laterLine = nullptr) {
+                  Counter& counter, Provenance provenance = Provenance::kAny,
+                  const LaterLine& laterLine = nullptr) {
   platform::File* file = platform::OpenFileForReading(path);
   if (file == nullptr) {
     return false;
+  }
+  // Judged on the open file, so the file judged is the file read.
+  if (provenance == Provenance::kRootOrMine) {
+    const std::string why = platform::WhyOthersControl(file, path);
+    if (!why.empty()) {
+      platform::LogLine("quorvel: " + path + " refused: " + why);
+      platform::CloseFile(file);
+      return false;
+    }
   }
   ReadFileLines(file, table, counter, laterLine);
   platform::CloseFile(file);
@@ -116,8 +129,9 @@ bool ReadTextFileIntoTable(const std::string& path,
                            std::int32_t& counter) {
   return ReadTextFile(path, table, counter);
 }
-bool ReadTextFileIntoTable(const std::string& path,
+
+bool ReadDataFileIntoTable(const std::string& path,
                            std::span<std::string> table, std::int8_t& counter,
                            const LaterLine& laterLine) {
-  return ReadTextFile(path, table, counter, laterLine);
+  return ReadTextFile(path, table, counter, Provenance::kRootOrMine, laterLine);
 }

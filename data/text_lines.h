@@ -37,9 +37,13 @@ bool ReadTextFileIntoTable(const std::string& path,
 // Takes a line that a table has no room for.
 using LaterLine = std::function<void(const std::string& line)>;
 
-// As above, and hands each line past the table's room to laterLine as it is
-// read (its first 4,096 bytes, as a stored line keeps), so that a caller can
-// look at lines it does not keep.
-bool ReadTextFileIntoTable(const std::string& path,
+// The same for a file the program takes its own settings from (its local
+// version file, its language file): also false, with a line saying why, when
+// a user other than root and the one running could have written it or put it
+// there (platform::WhyOthersControl). Such a file counts as missing. Each
+// line past the table's room goes to laterLine, when given, as it is read
+// (its first 4,096 bytes, as a stored line keeps), so that a caller can look
+// at lines it does not keep.
+bool ReadDataFileIntoTable(const std::string& path,
                            std::span<std::string> table, std::int8_t& counter,
-                           const LaterLine& laterLine);
+                           const LaterLine& laterLine = nullptr);

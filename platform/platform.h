@@ -61,15 +61,40 @@ void CloseFile(File* file);
 bool DeleteFileAt(const std::string& path);
 
 // Creates a new file for writing, exclusively: fails when anything (a file,
-// a folder, a symbolic link) already stands at path. Returns nullptr on
-// failure.
+// a folder, a symbolic link) already stands at path. The file is for the user
+// running alone (Linux: mode 0600; Windows: an access list of that user
+// alone, nothing inherited from the folder). Returns nullptr on failure.
 File* CreateNewFile(const std::string& path);
 
 // Writes all bytes; false when not all could be written.
 bool WriteFileBytes(File* file, const char* bytes, std::size_t count);
 
-// Moves the file at from to to, replacing what stands at to.
-bool MoveFileIntoPlace(const std::string& from, const std::string& to);
+// Moves a file from CreateUnnamedFile, named from by NameUnnamedFile, to
+// to, replacing what stands at to: the very file held open, never another
+// that was put at from since (Linux, which moves by name, then fails and
+// moves nothing; Windows moves the file through its handle). A symbolic link
+// at either name is never followed.
+bool MoveFileIntoPlace(File* file, const std::string& from,
+                       const std::string& to);
+
+// Gives an open file the permissions of the regular file at model, whose
+// symbolic link is never followed: on Linux its read, write and execute bits,
+// never a set-user-ID, set-group-ID or sticky bit; on Windows the file keeps
+// the access list it was made with. False when model is no regular file.
+bool TakePermissionsOf(File* file, const std::string& model);
+
+// Why a user other than root and the one running could have written the open
+// file, read from path, or put another in its place: empty when none could.
+// On Linux the file must belong to root or the one running and must not be
+// writable by others (group-writable stays allowed: distributions give each
+// user a group of their own), and no folder up its path may belong to another
+// user or be writable by others without the sticky bit, as OpenSSH requires of
+// its own files. Windows leaves its files to their access lists: always empty.
+std::string WhyOthersControl(File* file, const std::string& path);
+
+// The folders' part of that rule alone, for every folder up from the one that
+// holds path.
+std::string WhyOthersControlFolderOf(const std::string& path);
 
 // A new file for writing in folder that has no name yet, so that nothing of
 // it remains should the process die before it is complete (Linux: O_TMPFILE;

@@ -27,6 +27,8 @@ namespace platform {
 namespace {
 
 constexpr mode_t kPrivateFileMode = 0600;
+// Read, write and execute for owner, group and others; no special bits.
+constexpr mode_t kPermissionBits = 0777;
 
 // Reads the next piece of the file: its length, 0 at the end or on an error.
 auto PieceReader(File* file) {
@@ -43,6 +45,11 @@ File* WrapDescriptor(int descriptor) {
   File* file = new File;
   file->descriptor = descriptor;
   return file;
+}
+
+// Root can change anything anyway; the one running owns what it made.
+bool OwnedByRootOrMe(const struct stat& status) {
+  return status.st_uid == 0 || status.st_uid == geteuid();
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -142,8 +149,78 @@ bool WriteFileBytes(File* file, const char* bytes, std::size_t count) {
   return true;
 }
 
-bool MoveFileIntoPlace(const std::string& from, const std::string& to) {
+bool MoveFileIntoPlace(File* file, const std::string& from,
+                       const std::string& to) {
+  // Another user who may write in the folder could have renamed something
+  // (a symbolic link to a secret, say) over from since it was named. rename
+  // follows no link at either name; this makes sure it moves what was written.
+  // Between the check and the rename only a folder that fails
+  // WhyOthersControlFolderOf can still change; a caller that must be sure
+  // refuses such a folder first.
+  struct stat written;
+  struct stat named;
+  if (fstat(file->descriptor, &written) != 0 ||
+      lstat(from.c_str(), &named) != 0 || written.st_dev != named.st_dev ||
+      written.st_ino != named.st_ino) {
+    return false;
+  }
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool TakePermissionsOf(File* file, const std::string& model) {
+  struct stat status;
+  if (lstat(model.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return false;
+  }
+  // Set through the descriptor, never by name: a name can be swapped.
+  return fchmod(file->descriptor, status.st_mode & kPermissionBits) == 0;
+}
+
+std::string WhyOthersControl(File* file, const std::string& path) {
+  struct stat status;
+  if (fstat(file->descriptor, &status) != 0) {
+    return "its owner cannot be read";
+  }
+  if (!OwnedByRootOrMe(status)) {
+    return "it belongs to another user";
+  }
+  if ((status.st_mode & S_IWOTH) != 0) {
+    return "others may write to it";
+  }
+  return WhyOthersControlFolderOf(path);
+}
+
+std::string WhyOthersControlFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  // The folders the file really sits in, links resolved; a link on the way
+  // lies in one of them or was resolved by a folder checked here.
+  char* resolved = realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) {
+    return "its folder " + folder + " cannot be found";
+  }
+  std::string up(resolved);
+  std::free(resolved);
+  while (true) {
+    struct stat status;
+    if (stat(up.c_str(), &status) != 0) {
+      return "the folder " + up + " cannot be read";
+    }
+    if (!OwnedByRootOrMe(status)) {
+      return "the folder " + up + " belongs to another user";
+    }
+    if ((status.st_mode & S_IWOTH) != 0 && (status.st_mode & S_ISVTX) == 0) {
+      return "others may write to the folder " + up +
+             ", which has no sticky bit";
+    }
+    if (up == "/") {
+      return {};
+    }
+    const std::size_t last = up.rfind('/');
+    up = last == 0 ? "/" : up.substr(0, last);
+  }
 }
 
 File* CreateUnnamedFile(const std::string& folder) {

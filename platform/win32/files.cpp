@@ -88,6 +88,72 @@ std::wstring FullWidePath(const std::string& path) {
   return result;
 }
 
+// Renames the file of handle (opened with DELETE access) to path: the very
+// file held open, whatever names have changed since.
+bool RenameByHandle(HANDLE handle, const std::string& path, bool replace) {
+  const std::wstring target = FullWidePath(path);
+  if (target.empty()) {
+    return false;
+  }
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) +
+                                    target.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = replace ? TRUE : FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::copy(target.begin(), target.end(), rename->FileName);
+  rename->FileName[target.size()] = L'\0';
+  return SetFileInformationByHandle(handle, FileRenameInfo, rename,
+                                    static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// A security descriptor that gives the user running every right to a file
+// and nobody else any, with nothing inherited from the folder.
+class OwnerOnlySecurity {
+ public:
+  OwnerOnlySecurity() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+      return;
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    user_.resize(size);
+    const bool known =
+        size > 0 &&
+        GetTokenInformation(token, TokenUser, user_.data(), size, &size);
+    CloseHandle(token);
+    if (!known) {
+      return;
+    }
+    const PSID user = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
+    const DWORD aclBytes = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) -
+                           sizeof(DWORD) + GetLengthSid(user);
+    acl_.resize(aclBytes);
+    ACL* acl = reinterpret_cast<ACL*>(acl_.data());
+    // Protected: the folder's inheritable entries are not merged in.
+    ready_ = InitializeAcl(acl, aclBytes, ACL_REVISION) &&
+             AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, user) &&
+             InitializeSecurityDescriptor(&descriptor_,
+                                          SECURITY_DESCRIPTOR_REVISION) &&
+             SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
+             SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED,
+                                          SE_DACL_PROTECTED);
+    attributes_.nLength = sizeof attributes_;
+    attributes_.lpSecurityDescriptor = &descriptor_;
+    attributes_.bInheritHandle = FALSE;
+  }
+  // nullptr when the user or the list could not be had.
+  SECURITY_ATTRIBUTES* Attributes() { return ready_ ? &attributes_ : nullptr; }
+
+ private:
+  std::vector<unsigned char> user_;  // a TOKEN_USER, which holds the SID
+  std::vector<unsigned char> acl_;
+  SECURITY_DESCRIPTOR descriptor_ = {};
+  SECURITY_ATTRIBUTES attributes_ = {};
+  bool ready_ = false;
+};
+
 File* WrapHandle(HANDLE handle) {
   File* file = new File;
   file->handle = handle;
@@ -135,11 +201,15 @@ bool DeleteFileAt(const std::string& path) {
 }
 
 File* CreateNewFile(const std::string& path) {
+  OwnerOnlySecurity security;
+  if (security.Attributes() == nullptr) {
+    return nullptr;
+  }
   // CREATE_NEW fails on anything standing at path: a file, a folder, or a
   // symbolic link, which is never followed.
-  const HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ, security.Attributes(),
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return nullptr;
   }
@@ -162,9 +232,30 @@ bool WriteFileBytes(File* file, const char* bytes, std::size_t count) {
   return true;
 }
 
-bool MoveFileIntoPlace(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
+bool MoveFileIntoPlace(File* file, const std::string& from,
+                       const std::string& to) {
+  // Moved through its handle: the file written, whatever from names now.
+  (void)from;
+  return RenameByHandle(file->handle, to, true);
+}
+
+bool TakePermissionsOf(File* file, const std::string& model) {
+  (void)file;
+  const DWORD attributes = GetFileAttributesA(model.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+std::string WhyOthersControl(File* file, const std::string& path) {
+  (void)file;
+  (void)path;
+  return {};
+}
+
+std::string WhyOthersControlFolderOf(const std::string& path) {
+  (void)path;
+  return {};
 }
 
 File* CreateUnnamedFile(const std::string& folder) {
@@ -201,10 +292,6 @@ bool NameUnnamedFile(File* file, const std::string& path) {
   if (!file->unnamed) {
     return false;
   }
-  const std::wstring target = FullWidePath(path);
-  if (target.empty()) {
-    return false;
-  }
   // The stand-in's attributes must not pass to the name it is given.
   FILE_BASIC_INFO basic = {};
   basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
@@ -216,16 +303,7 @@ bool NameUnnamedFile(File* file, const std::string& path) {
   }
   // Renamed through the handle, never replacing: the name exists only once
   // the file is whole and no longer marked.
-  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) +
-                                    target.size() * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = FALSE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-  std::copy(target.begin(), target.end(), rename->FileName);
-  rename->FileName[target.size()] = L'\0';
-  if (!SetFileInformationByHandle(file->handle, FileRenameInfo, rename,
-                                  static_cast<DWORD>(buffer.size()))) {
+  if (!RenameByHandle(file->handle, path, false)) {
     MarkForDeletion(file->handle, true);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "check/check_report.h"
 #include "platform/platform.h"
@@ -13,6 +14,8 @@ namespace {
 std::vector<std::string> reports;
 std::vector<int> sleeps;
 std::optional<std::int64_t> utcSeconds;
+int actionStep = -1;
+std::function<void()> stepAction;
 
 // Pauses as long as the check's own are recorded, not slept, so that a test
 // of a whole check takes no longer than its downloads. Shorter ones (retry
@@ -31,11 +34,19 @@ void Clear() {
 
 void SetUtcSeconds(std::int64_t seconds) { utcSeconds = seconds; }
 
+void OnStep(int step, std::function<void()> action) {
+  actionStep = step;
+  stepAction = std::move(action);
+}
+
 }  // namespace check_recorder
 
 void ReportCheckStep(int step, int percent) {
   check_recorder::reports.push_back("step " + std::to_string(step) + " " +
                                     std::to_string(percent));
+  if (step == check_recorder::actionStep && check_recorder::stepAction) {
+    check_recorder::stepAction();
+  }
 }
 
 void ReportCheckFailure(int outcome) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ std::vector<std::string> Reports();
 // Every sleep's milliseconds, in order.
 std::vector<int> Sleeps();
 void Clear();
+// Runs action each time step is reported, until set again (an empty action:
+// none). Stands in for another process acting while a check runs.
+void OnStep(int step, std::function<void()> action);
 
 // platform::UtcSeconds() answers seconds from now on; Clear() returns it to
 // the system's clock.

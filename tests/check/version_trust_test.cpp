@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "check/signature_line.h"
 #include "check/update_check.h"
 #include "check/version_signature.h"
+#include "check/version_trust.h"
 #include "data/tables.h"
 #include "tests/check/check_recorder.h"
 #include "tests/support/http_answers.h"
@@ -439,6 +442,99 @@ TEST_F(VersionTrustTest, ASignedPinMustBeOfTheExactForm) {
     }
     EXPECT_EQ(Check("", versionFile), c.unsignedEnd);
     EXPECT_FALSE(SignedInstallerPin(pin));
+  }
+}
+
+// Another user who may write in the temporary folder swaps the downloaded
+// change log for their own text once its hash has been checked: what the
+// window gets is the very bytes that were hashed.
+TEST_F(VersionTrustTest, TheChangeLogShownIsTheOneWhoseHashWasChecked) {
+  const std::filesystem::path folder = temporary_.Folder();
+  check_recorder::OnStep(6, [&folder] {
+    for (const std::string& name : test_server::FolderEntries(folder)) {
+      test_server::WriteWholeFile(folder / "swap", "attacker's text");
+      std::filesystem::rename(folder / "swap", folder / name);
+    }
+  });
+  const std::string line1 = "https://example.com/setup.exe";
+  const std::string line2 = ChangeLogUrl() + "#sha256=" + Sha256Hex(kChangeLog);
+  const int end = Check("", "102\r\n" + line1 + "\r\n" + line2 + "\r\n");
+  check_recorder::OnStep(-1, {});
+  EXPECT_EQ(end, kUpdate);
+  EXPECT_EQ(ChangeLogCount, 2);
+  EXPECT_EQ(ChangeLog[0], "one");
+  EXPECT_EQ(ChangeLog[1], "two");
+  EXPECT_EQ(test_server::FolderEntries(folder), std::vector<std::string>{});
+}
+
+// The one rule behind both the check and quorvel-sign verify, with the
+// reason each refusal gives.
+TEST(WhyVersionFileRefused, SaysWhyAFileMayNotBeActedOn) {
+  const PublisherKey key;
+  const PublisherKey other;
+  const std::string url = "https://example.com/version.txt";
+  const std::string web = "https://example.com/setup.exe";
+  const std::string program = "/opt/example/setup";
+  const std::string pinned = web + "#sha256=" + Sha256Hex("x") + "&size=1";
+  const auto lines = [](std::string a, std::string b, std::string c,
+                        std::string d) {
+    return std::array<std::string, 4>{a, b, c, d};
+  };
+  const std::string signature =
+      key.SignatureLine(SignedMessage("102", program, "NONE"));
+  const auto bound = [&](const std::string& line1, const std::string& day) {
+    return key.SignatureLine(
+               BoundSignedMessage(url, "102", line1, "NONE", day)) +
+           " until=" + day;
+  };
+  std::int64_t lastDay = 0;
+  ASSERT_TRUE(ReadCalendarDate("2026-06-30", lastDay));
+  const std::int64_t lastSecond = (lastDay + 1) * 24 * 60 * 60 - 1;
+  const struct {
+    std::string keyLine;
+    std::array<std::string, 4> lines;
+    std::int64_t now;
+    std::string why;
+  } cases[] = {
+      {"", lines("102", web, "NONE", ""), 0, ""},
+      {"", lines("1000", web, "NONE", ""), 0,
+       "line 1 is no version number from 1 to 999"},
+      {"", lines("102", program, "NONE", signature), 0,
+       "line 2 is no plain web address, and only a signed file may name "
+       "anything else"},
+      {key.KeyLine(), lines("102", program, "NONE", signature), 0, ""},
+      {other.KeyLine() + " " + key.KeyLine(),
+       lines("102", program, "NONE", signature), 0, ""},
+      {key.KeyLine(), lines("102", program, "NONE", ""), 0,
+       "the file has no line 4: it is not signed"},
+      {key.KeyLine(), lines("102", program + "x", "NONE", signature), 0,
+       "line 4 is no signature of lines 1 to 3 by a key of the key line"},
+      {other.KeyLine(), lines("102", program, "NONE", signature), 0,
+       "line 4 is no signature of lines 1 to 3 by a key of the key line"},
+      {key.KeyLine(), lines("102", pinned, "NONE", bound(pinned, "2026-06-30")),
+       lastSecond, ""},
+      {key.KeyLine(), lines("102", web, "NONE", bound(web, "2026-06-30")),
+       lastSecond + 1, "signature expired on 2026-06-30"},
+      {key.KeyLine(), lines("102", web + "x", "NONE", bound(web, "2026-06-30")),
+       0,
+       "line 4 is no signature of lines 1 to 3 for this address until "
+       "2026-06-30 by a key of the key line"},
+      {key.KeyLine(), lines("102", web, "NONE", signature + " x"), 0,
+       "line 4 holds more than a signature, one blank and until=YYYY-MM-DD "
+       "with a real date"},
+      {key.KeyLine(),
+       lines(
+           "102", web + "#sha256=1", "NONE",
+           key.SignatureLine(SignedMessage("102", web + "#sha256=1", "NONE"))),
+       0,
+       "line 2's pin is not exactly #sha256=, 64 hex digits, &size= and a "
+       "byte count from 1 to 2^40, on an http or https address"},
+      {"ed25519:AAAA", lines("102", web, "NONE", ""), 0,
+       "the key line holds no key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[1] + " / " + c.keyLine);
+    EXPECT_EQ(WhyVersionFileRefused(c.keyLine, url, c.lines, c.now), c.why);
   }
 }
 

@@ -69,12 +69,15 @@ TEST_F(FileServices, CreateNewFileNeverReplaces) {
 }
 
 TEST_F(FileServices, MoveReplacesAndDeleteRemoves) {
-  test_server::WriteWholeFile("new.txt", "new");
   test_server::WriteWholeFile("old.txt", "old");
-  EXPECT_TRUE(platform::MoveFileIntoPlace("new.txt", "old.txt"));
+  platform::File* file = platform::CreateUnnamedFile(".");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(platform::WriteFileBytes(file, "new", 3));
+  ASSERT_TRUE(platform::NameUnnamedFile(file, "new.txt"));
+  EXPECT_TRUE(platform::MoveFileIntoPlace(file, "new.txt", "old.txt"));
+  platform::CloseFile(file);
   EXPECT_EQ(test_server::ReadWholeFile("old.txt"), "new");
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
-  EXPECT_FALSE(platform::MoveFileIntoPlace("new.txt", "old.txt"));
 
   EXPECT_TRUE(platform::DeleteFileAt("old.txt"));
   EXPECT_FALSE(std::filesystem::exists("old.txt"));

@@ -60,7 +60,8 @@ TEST_F(PosixFileFaults, SymbolicLinkToAFileIsRead) {
 // fails sets a bit of the child's exit code.
 TEST_F(PosixFileFaults, PermissionsAreHonoured) {
   namespace fs = std::filesystem;
-  fs::permissions(scratch_.path(), fs::perms::all);
+  // Writable by all, and sticky, or no data file in it would be taken.
+  fs::permissions(scratch_.path(), fs::perms::all | fs::perms::sticky_bit);
   const int failed = RunAsNobody([] {
     int failures = 0;
     test_server::WriteWholeFile("localversion.txt", "Product\n101\n");
@@ -99,6 +100,138 @@ TEST_F(PosixFileFaults, NewFilesAreOwnerOnly) {
   struct stat status;
   ASSERT_EQ(stat("private.txt", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// The publisher's secret key beside a version file being replaced, in a
+// folder another user may write to: between the naming of the new file and
+// its move, that user renames a link to the key over the new file's name.
+TEST_F(PosixFileFaults, AMoveTakesTheFileWrittenNeverOneSwappedIn) {
+  test_server::WriteWholeFile("publisher.key", "secret");
+  ASSERT_EQ(chmod("publisher.key", 0600), 0);
+  test_server::WriteWholeFile("version.txt", "old");
+  ASSERT_EQ(chmod("version.txt", 0644), 0);
+  platform::File* file = platform::CreateUnnamedFile(".");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(platform::WriteFileBytes(file, "signed", 6));
+  ASSERT_TRUE(platform::TakePermissionsOf(file, "version.txt"));
+  ASSERT_TRUE(platform::NameUnnamedFile(file, "version.txt.new"));
+  std::filesystem::create_symlink("publisher.key", "planted");
+  ASSERT_EQ(std::rename("planted", "version.txt.new"), 0);
+
+  EXPECT_FALSE(
+      platform::MoveFileIntoPlace(file, "version.txt.new", "version.txt"));
+  platform::CloseFile(file);
+  EXPECT_FALSE(std::filesystem::is_symlink("version.txt"));
+  EXPECT_EQ(test_server::ReadWholeFile("version.txt"), "old");
+  struct stat key;
+  ASSERT_EQ(stat("publisher.key", &key), 0);
+  EXPECT_EQ(key.st_mode & 07777, 0600u);
+}
+
+// A replacement takes the read, write and execute bits of the file it
+// replaces, set through its descriptor; never a set-user-ID or set-group-ID
+// bit, and never from a link or a folder.
+TEST_F(PosixFileFaults, TakenPermissionsAreThePlainBitsOfAPlainFile) {
+  test_server::WriteWholeFile("model", "");
+  std::filesystem::create_symlink("model", "link");
+  std::filesystem::create_directory("folder");
+  const struct {
+    const char* model;
+    mode_t mode;
+    bool taken;
+    mode_t result;
+  } cases[] = {
+      {"model", 0644, true, 0644},   {"model", 0640, true, 0640},
+      {"model", 04755, true, 0755},  {"model", 02711, true, 0711},
+      {"model", 01666, true, 0666},  {"link", 0644, false, 0600},
+      {"folder", 0755, false, 0600}, {"missing", 0644, false, 0600},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.mode));
+    chmod(c.model, c.mode);
+    platform::File* file = platform::CreateUnnamedFile(".");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(platform::TakePermissionsOf(file, c.model), c.taken);
+    const std::string name = "new-" + std::to_string(number++);
+    ASSERT_TRUE(platform::NameUnnamedFile(file, name));
+    platform::CloseFile(file);
+    struct stat status;
+    ASSERT_EQ(stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.result);
+  }
+}
+
+// Start-up takes its data files only from root or the user running, as
+// OpenSSH does: another user's file, one that anyone may write, or one in a
+// folder (or under a folder) that another user may change counts as
+// missing. The files lie in "above/run".
+struct Provenance {
+  const char* name;
+  mode_t fileMode;
+  mode_t folderMode;  // "run", which holds the files
+  mode_t aboveMode;   // "above", which holds "run"
+  bool nobodysFile;   // given to user "nobody"
+  bool nobodysFolder;
+  bool taken;
+};
+
+void ExpectTakenOrNot(const Provenance& c, const std::filesystem::path& home) {
+  namespace fs = std::filesystem;
+  constexpr uid_t kNobody = 65534;
+  SCOPED_TRACE(c.name);
+  fs::create_directories("above/run/language");
+  test_server::WriteWholeFile("above/run/localversion.txt",
+                              "Product\n101\nhttp://127.0.0.1:1/v.txt\n");
+  test_server::WriteWholeFile("above/run/language/English.txt", "Error\n");
+  for (const char* file :
+       {"above/run/localversion.txt", "above/run/language/English.txt"}) {
+    ASSERT_EQ(chmod(file, c.fileMode), 0);
+    if (c.nobodysFile) {
+      ASSERT_EQ(chown(file, kNobody, kNobody), 0);
+    }
+  }
+  ASSERT_EQ(chmod("above/run", c.folderMode), 0);
+  if (c.nobodysFolder) {
+    ASSERT_EQ(chown("above/run", kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(chmod("above", c.aboveMode), 0);
+  fs::current_path("above/run");
+  ResetTables();
+  LanguageName = "English";
+  LoadLanguageFile();
+  EXPECT_EQ(LanguageLinesStored, c.taken ? 1 : 0);
+  EXPECT_EQ(LoadLocalVersionFile(), c.taken ? 1 : 0);
+  fs::current_path(home);
+  fs::remove_all("above");
+}
+
+TEST_F(PosixFileFaults, DataFilesOthersMayChangeCountAsMissing) {
+  const Provenance cases[] = {
+      {"own files", 0644, 0755, 0700, false, false, true},
+      {"group-writable file and folder", 0664, 0775, 0700, false, false, true},
+      {"sticky folder anyone may write", 0644, 01777, 0700, false, false, true},
+      {"file anyone may write", 0646, 0755, 0700, false, false, false},
+      {"folder anyone may write", 0644, 0757, 0700, false, false, false},
+      {"folder above anyone may write", 0644, 0755, 0777, false, false, false},
+  };
+  for (const Provenance& c : cases) {
+    ExpectTakenOrNot(c, scratch_.path());
+  }
+}
+
+TEST_F(PosixFileFaults, DataFilesOfAnotherUserCountAsMissing) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "giving files to another user (nobody) needs root";
+  }
+  const Provenance cases[] = {
+      {"another user's file", 0644, 0755, 0700, true, false, false},
+      {"another user's folder", 0644, 0755, 0700, false, true, false},
+      {"another user's sticky folder", 0644, 01777, 0700, false, true, false},
+  };
+  for (const Provenance& c : cases) {
+    ExpectTakenOrNot(c, scratch_.path());
+  }
 }
 
 // Sets or clears environment variables for one test, restoring them after.

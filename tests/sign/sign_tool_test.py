@@ -228,7 +228,7 @@ class PinAndExpiryTest(Publisher):
              "bytes, line 2 pins"),
             ((), "give that address"),
             (("--url", self.url + "x"),
-             "no signature by this key of lines 1 to 3 for this address"),
+             "no signature of lines 1 to 3 for this address"),
         ]
         for options, reason in refusals:
             code, out, err = sign_tool("verify", *options, self.key_line,
@@ -306,6 +306,9 @@ class ErrorTest(Publisher):
         write(bad_key, b"quorvel-secret-key-1\nAAAA\n")
         short = os.path.join(self.folder, "short.txt")
         write(short, b"102\r\nhttp://h/a.exe\r\n")
+        # The checker keeps 4,096 bytes of a line: the rest would go unsigned.
+        long = os.path.join(self.folder, "long.txt")
+        write(long, b"102\nhttp://h/" + b"a" * 4088 + b"\nNONE\n")
         missing = os.path.join(self.folder, "missing")
         cases = [
             (("sign", missing, self.version), "cannot read the secret key"),
@@ -316,6 +319,7 @@ class ErrorTest(Publisher):
             (("sign", self.key, self.version, missing),
              "cannot read the change log"),
             (("sign", self.key, short), "a version file needs 3"),
+            (("sign", self.key, long), "line 2 is longer than 4096 bytes"),
             (("verify", self.key_line, short), "a version file needs 3"),
             (("verify", self.key_line, missing),
              "cannot read the version file"),
@@ -333,12 +337,62 @@ class ErrorTest(Publisher):
             self.assertIn(message, err, arguments)
         self.assertEqual(read(self.version), before)
         self.assertEqual(read(short), b"102\r\nhttp://h/a.exe\r\n")
-        # A signed file keeps the permissions the old one had.
-        sign_tool("sign", self.key, self.version)
-        self.assertEqual(stat.S_IMODE(os.stat(self.version).st_mode), 0o644)
+        # A signed file keeps the permissions the old one had, less a
+        # set-user-ID or set-group-ID bit.
+        for mode, kept in ((0o644, 0o644), (0o4755, 0o755), (0o2640, 0o640)):
+            os.chmod(self.version, mode)
+            self.assertEqual(sign_tool("sign", self.key, self.version)[0], 0)
+            self.assertEqual(stat.S_IMODE(os.stat(self.version).st_mode),
+                             kept)
         self.assertEqual(sorted(os.listdir(self.folder)),
-                         ["bad.key", "changes.txt", "secret.key",
+                         ["bad.key", "changes.txt", "long.txt", "secret.key",
                           "short.txt", "version.txt"])
+
+    def test_a_symbolic_link_is_refused_and_what_it_names_left(self):
+        before = self.version_file()
+        write(self.version, before)
+        link = os.path.join(self.folder, "link.txt")
+        os.symlink("version.txt", link)
+        code, _, err = sign_tool("sign", self.key, link)
+        self.assertEqual(code, 2)
+        self.assertIn("link.txt is a symbolic link", err)
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(read(self.version), before)
+
+    def test_a_folder_another_user_could_change_is_refused(self):
+        # There another user could rename a link to the key over the new
+        # file before it is moved into place.
+        before = self.version_file()
+        write(self.version, before)
+        self.addCleanup(os.chmod, self.folder, 0o700)
+        for mode, signed in ((0o777, False), (0o757, False), (0o1777, True),
+                             (0o775, True), (0o755, True)):
+            os.chmod(self.folder, mode)
+            code, _, err = sign_tool("sign", self.key, self.version)
+            self.assertEqual(code, 0 if signed else 2, oct(mode))
+            if not signed:
+                self.assertIn("which has no sticky bit", err)
+                self.assertEqual(read(self.version), before)
+        outside = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", outside])
+        inner = os.path.join(outside, "site")
+        os.mkdir(inner)
+        os.chmod(outside, 0o777)  # a folder above counts as much
+        write(os.path.join(inner, "version.txt"), before)
+        code, _, err = sign_tool("sign", self.key,
+                                 os.path.join(inner, "version.txt"))
+        self.assertEqual(code, 2)
+        self.assertIn("others may write to the folder " + outside, err)
+
+    def test_a_key_others_may_read_is_warned_of(self):
+        write(self.version, self.version_file())
+        for mode, warned in ((0o600, False), (0o400, False), (0o640, True),
+                             (0o604, True)):
+            os.chmod(self.key, mode)
+            code, _, err = sign_tool("sign", self.key, self.version)
+            self.assertEqual(code, 0, oct(mode))
+            self.assertEqual("other users may read the secret key" in err,
+                             warned, oct(mode))
 
     def test_unsigned_file_is_refused_and_help_exits_0(self):
         write(self.version, self.version_file())

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "data/line_splitter.h"
 #include "data/text_lines.h"
 
 namespace {
@@ -54,7 +55,7 @@ std::string WithSignatureMarked(const std::string& bytes,
 }
 
 TEST(SignVersionBytes, KeepsEveryByteButTheSignatureLine) {
-  const std::string longLine(5000, 'x');  // stored cut at 4,096; kept whole
+  const std::string longest(kMostLineBytes, 'x');
   struct Case {
     const char* name;
     std::string before;
@@ -80,8 +81,10 @@ TEST(SignVersionBytes, KeepsEveryByteButTheSignatureLine) {
        "101\r\nu\r\nNONE\n{SIG}\n"},
       {"LF CR: an empty line 3", "101\nu\nNONE\n\rmore", false,
        "101\nu\nNONE\n{SIG}\rmore"},
-      {"line longer than the checker stores", "101\n" + longLine + "\nNONE\n",
-       false, "101\n" + longLine + "\nNONE\n{SIG}\n"},
+      {"lines as long as the checker stores, after a byte-order mark",
+       "\xEF\xBB\xBF" + longest + "\n" + longest + "\n" + longest + "\n", false,
+       "\xEF\xBB\xBF" + longest + "\n" + longest + "\n" + longest +
+           "\n{SIG}\n"},
       {"pin added", "101\r\nu\r\nhttp://h/c.txt\r\n", true,
        "101\r\nu\r\nhttp://h/c.txt#sha256=" + std::string(kAbcHex) +
            "\r\n{SIG}\r\n"},
@@ -114,6 +117,35 @@ TEST(SignVersionBytes, RefusesFilesOfFewerThanThreeLines) {
     EXPECT_NE(result.error.find("a version file needs 3"), std::string::npos)
         << bytes;
     EXPECT_EQ(result.bytes, "");
+  }
+}
+
+// The checker keeps a line's first 4,096 bytes: a longer line would be
+// signed as cut, and the publisher's own text would not be what it acts on.
+TEST(SignVersionBytes, RefusesALineTheCheckerWouldCut) {
+  const std::string longer(kMostLineBytes + 1, 'x');
+  const struct {
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {longer + "\nu\nNONE\n", "line 1 is longer than 4096 bytes"},
+      {"\xEF\xBB\xBF" + longer + "\nu\nNONE\n",
+       "line 1 is longer than 4096 bytes"},
+      {"101\r\nhttps://h/" + longer + "\r\nNONE\r\n",
+       "line 2 is longer than 4096 bytes"},
+      {"101\nu\nhttps://h/" + longer, "line 3 is longer than 4096 bytes"},
+  };
+  const TestKey key;
+  for (const auto& c : cases) {
+    for (const bool pin : {false, true}) {
+      SigningChoices choices;
+      if (pin) {
+        choices.changeLogHash = AbcHash();
+      }
+      const SignResult result = SignVersionBytes(c.bytes, key.secret, choices);
+      EXPECT_EQ(result.error.find(c.error), 0u) << result.error;
+      EXPECT_EQ(result.bytes, "");
+    }
   }
 }
 

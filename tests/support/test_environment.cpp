@@ -39,6 +39,14 @@ std::filesystem::path NewTestFolder() {
     const std::filesystem::path folder =
         base / ("quorvel-test-" + std::to_string(source()));
     if (std::filesystem::create_directory(folder)) {
+      // Whatever the umask: a folder others may write to would make the
+      // program refuse the data files in it. Others may still enter it, for
+      // the cases that run as another user.
+      namespace fs = std::filesystem;
+      fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec |
+                                  fs::perms::others_read |
+                                  fs::perms::others_exec);
       return folder;
     }
   }

@@ -167,6 +167,59 @@ TEST_F(Win32Folder, KilledHolderOfAnUnnamedFileLeavesNothing) {
   EXPECT_TRUE(Listing().empty());
 }
 
+// A new file (the publisher's secret key) gets an access list of its own,
+// for the user running, with nothing inherited from the folder, which may
+// let everyone read. (Windows keeps the one entry; Wine keeps the file's
+// Unix mode and shows it with an entry for SYSTEM beside the user's.)
+TEST(Win32Services, NewFilesAreForTheUserAlone) {
+  const std::string path = platform::TemporaryDirectory() + "\\quorvel-own";
+  platform::DeleteFileAt(path);
+  platform::File* file = platform::CreateNewFile(path);
+  ASSERT_NE(file, nullptr);
+  platform::CloseFile(file);
+
+  DWORD size = 0;
+  GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<unsigned char> descriptor(size);
+  ASSERT_TRUE(GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION,
+                               descriptor.data(), size, &size));
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  ACL* acl = nullptr;
+  ASSERT_TRUE(
+      GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted));
+  ASSERT_TRUE(present);
+  ASSERT_NE(acl, nullptr);
+
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  DWORD userSize = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &userSize);
+  std::vector<unsigned char> user(userSize);
+  ASSERT_TRUE(
+      GetTokenInformation(token, TokenUser, user.data(), userSize, &userSize));
+  CloseHandle(token);
+  const PSID me = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  BYTE systemBytes[SECURITY_MAX_SID_SIZE];
+  DWORD systemSize = sizeof systemBytes;
+  ASSERT_TRUE(
+      CreateWellKnownSid(WinLocalSystemSid, nullptr, systemBytes, &systemSize));
+
+  bool mine = false;
+  for (DWORD i = 0; i < acl->AceCount; ++i) {
+    void* entry = nullptr;
+    ASSERT_TRUE(GetAce(acl, i, &entry));
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    ASSERT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+    const bool isMe = EqualSid(&allowed->SidStart, me) != FALSE;
+    mine = mine || isMe;
+    EXPECT_TRUE(isMe || EqualSid(&allowed->SidStart, systemBytes))
+        << "entry " << i << " lets another account in";
+  }
+  EXPECT_TRUE(mine);
+  platform::DeleteFileAt(path);
+}
+
 TEST(Win32Services, NetworkLayerStartsOnceAndEndsOnce) {
   EXPECT_TRUE(platform::StartSockets());
   EXPECT_TRUE(platform::StartSockets());  // again: harmless

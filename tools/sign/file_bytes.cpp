@@ -1,54 +1,9 @@
 #include "tools/sign/file_bytes.h"
 
-#include <sodium.h>
+#include <filesystem>
 
+#include "check/body_file.h"
 #include "platform/platform.h"
-
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
-
-namespace {
-
-// The platform creates files for the owner alone; a version file being
-// replaced keeps the permissions it had, so that a web server that could
-// read it still can.
-void KeepPermissions(const std::string& from, const std::string& to) {
-#if !defined(_WIN32)
-  struct stat status;
-  if (stat(from.c_str(), &status) == 0) {
-    chmod(to.c_str(), status.st_mode & 07777);
-  }
-#else
-  (void)from;
-  (void)to;
-#endif
-}
-
-std::string RandomSuffix() {
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::string suffix = ".sign-";
-  for (int i = 0; i < 8; ++i) {
-    suffix += kDigits[randombytes_uniform(16)];
-  }
-  return suffix;
-}
-
-}  // namespace
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  platform::File* file = platform::OpenFileForReading(path);
-  if (file == nullptr) {
-    return false;
-  }
-  bytes.clear();
-  for (int byte = platform::ReadFileByte(file); byte >= 0;
-       byte = platform::ReadFileByte(file)) {
-    bytes.push_back(static_cast<char>(byte));
-  }
-  platform::CloseFile(file);
-  return true;
-}
 
 bool WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
   platform::File* file = platform::CreateNewFile(path);
@@ -65,25 +20,32 @@ bool WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReplaceFile(const std::string& path, const std::string& bytes) {
-  if (sodium_init() < 0) {
-    return "libsodium cannot start";
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_type type = fs::symlink_status(path, error).type();
+  if (type == fs::file_type::symlink) {
+    // Replacing the link would leave the file it points to unsigned.
+    return path + " is a symbolic link; sign the file it points to";
+  }
+  if (type != fs::file_type::regular) {
+    return path + " is no regular file";
+  }
+  // Where others may write, one of them could rename a link to a secret (the
+  // key itself) over the new file's name before it is moved.
+  if (const std::string why = platform::WhyOthersControlFolderOf(path);
+      !why.empty()) {
+    return "will not write beside " + path + ": " + why;
   }
   // A name of its own beside the file: the move then stays on one file
   // system, and two runs never write into the same new file.
-  std::string beside;
-  for (int attempt = 0; attempt < 8 && beside.empty(); ++attempt) {
-    const std::string candidate = path + RandomSuffix();
-    if (WriteNewPrivateFile(candidate, bytes)) {
-      beside = candidate;
-    }
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) {
+    folder = ".";
   }
-  if (beside.empty()) {
-    return "cannot write a new file beside " + path;
-  }
-  KeepPermissions(path, beside);
-  if (!platform::MoveFileIntoPlace(beside, path)) {
-    platform::DeleteFileAt(beside);
-    return "cannot move the new file " + beside + " over " + path;
+  BodyFile file(folder.string(), path + ".", ".sign", path);
+  file.KeepTargetPermissions();
+  if (!file.Open() || !file.Write(bytes) || !file.Keep()) {
+    return "cannot replace " + path + " by a new file beside it";
   }
   return {};
 }

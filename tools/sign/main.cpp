@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/signature_line.h"
 #include "check/version_signature.h"
 #include "data/text_lines.h"
+#include "data/whole_file.h"
 #include "platform/platform.h"
 #include "tools/sign/file_bytes.h"
 #include "tools/sign/installer_file.h"
@@ -143,6 +145,12 @@ int Sign(const std::string& keyPath, const std::string& versionPath,
       !error.empty()) {
     return Fail(error);
   }
+  if (OthersMayRead(keyPath)) {
+    std::fprintf(stderr,
+                 "quorvel-sign: warning: other users may read the secret key "
+                 "%s; make it readable by you alone (chmod 600)\n",
+                 keyPath.c_str());
+  }
   if (changeLogPath) {
     std::string changeLog;
     if (!ReadWholeFile(*changeLogPath, changeLog)) {
@@ -201,12 +209,12 @@ int Verify(const std::string& keyLine, const std::string& versionPath,
     return Fail(versionPath + " has " + std::to_string(count) +
                 " line(s); a version file needs 3");
   }
-  std::string changeLog;
-  if (changeLogPath && !ReadWholeFile(*changeLogPath, changeLog)) {
+  std::optional<std::string> changeLog;
+  if (changeLogPath && !ReadWholeFile(*changeLogPath, changeLog.emplace())) {
     return Fail("cannot read the change log " + *changeLogPath);
   }
   VerifyInputs inputs;
-  inputs.changeLogPath = changeLogPath.value_or("");
+  inputs.changeLog = std::move(changeLog);
   inputs.url = options.url.value_or("");
   inputs.utcSeconds = platform::UtcSeconds();
   if (const std::string error =
@@ -214,7 +222,7 @@ int Verify(const std::string& keyLine, const std::string& versionPath,
       !error.empty()) {
     return Fail(error);
   }
-  const Verdict verdict = VerifyVersionLines(keys, lines, count, inputs);
+  const Verdict verdict = VerifyVersionLines(keyLine, lines, count, inputs);
   if (!verdict.expiry.empty()) {
     std::printf("expiry: %s\n", verdict.expiry.c_str());
   }

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <cstdint>
+#include <filesystem>
 
 #include "check/base64.h"
 #include "check/version_signature.h"
@@ -54,6 +55,19 @@ std::string ReadSecretKeyFile(const std::string& path, SecretKeyBytes& key) {
     return path + " holds a damaged secret key";
   }
   return {};
+}
+
+bool OthersMayRead(const std::string& path) {
+#if defined(_WIN32)
+  (void)path;
+  return false;
+#else
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::perms permissions = fs::status(path, error).permissions();
+  return !error && (permissions & (fs::perms::group_read |
+                                   fs::perms::others_read)) != fs::perms::none;
+#endif
 }
 
 std::string PublicKeyLine(const SecretKeyBytes& key) {

@@ -20,6 +20,11 @@ std::string SecretKeyFileText(const SecretKeyBytes& key);
 // Reads a key file; returns an empty text, or why the file holds no key.
 std::string ReadSecretKeyFile(const std::string& path, SecretKeyBytes& key);
 
+// Whether users other than its owner may read the key file at path (its
+// group or others read bit, on Linux; on Windows the access list keygen
+// sets keeps it private).
+bool OthersMayRead(const std::string& path);
+
 // The line for localversion.txt: "ed25519:" and the public key's base64.
 std::string PublicKeyLine(const SecretKeyBytes& key);
 

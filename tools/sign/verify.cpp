@@ -5,8 +5,8 @@
 #include "check/check_report.h"
 #include "check/installer_pin.h"
 #include "check/signature_line.h"
-#include "check/signed_version_file.h"
-#include "data/versions.h"
+#include "check/version_signature.h"
+#include "check/version_trust.h"
 
 namespace {
 
@@ -40,14 +40,10 @@ std::string InstallerRefusal(const InstallerPin& pin,
 
 }  // namespace
 
-Verdict VerifyVersionLines(const PublicKeys& keys,
+Verdict VerifyVersionLines(std::string_view keyLine,
                            const std::array<std::string, 4>& lines, int count,
                            const VerifyInputs& inputs) {
   Verdict verdict;
-  if (!IsValidVersion(lines[0])) {
-    verdict.refusal = "line 1 is no version number from 1 to 999";
-    return verdict;
-  }
   const SignatureLineParts parts = SplitSignatureLine(lines[3]);
   if (count >= 4 && parts.wellFormed && !parts.untilDate.empty() &&
       inputs.url.empty()) {
@@ -58,7 +54,7 @@ Verdict VerifyVersionLines(const PublicKeys& keys,
     return verdict;
   }
   verdict.refusal =
-      WhySignedFileRefused(keys, inputs.url, lines, inputs.utcSeconds);
+      WhyVersionFileRefused(keyLine, inputs.url, lines, inputs.utcSeconds);
   if (parts.wellFormed && count >= 4) {
     verdict.expiry = ExpiryText(parts, inputs.utcSeconds);
   }
@@ -89,11 +85,11 @@ Verdict VerifyVersionLines(const PublicKeys& keys,
           "up to its end: every change log would be refused";
       return verdict;
     case HashPin::kPinned:
-      if (inputs.changeLogPath.empty()) {
+      if (!inputs.changeLog) {
         verdict.notes.push_back(
             "line 3 pins the change log's SHA-256; give the change log to "
             "check it too");
-      } else if (!FileHasSha256(inputs.changeLogPath, changeLogPin)) {
+      } else if (!BytesHaveSha256(*inputs.changeLog, changeLogPin)) {
         verdict.refusal =
             "the change log's SHA-256 differs from the one line 3 pins";
       }
@@ -101,7 +97,7 @@ Verdict VerifyVersionLines(const PublicKeys& keys,
     case HashPin::kNone:
       break;
   }
-  if (!inputs.changeLogPath.empty()) {
+  if (inputs.changeLog) {
     verdict.notes.push_back(
         lines[2] == kNoChangeLog
             ? "line 3 is NONE: the change log was not checked"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "check/version_signature.h"
 #include "tools/sign/version_file.h"
 
 struct Verdict {
@@ -19,14 +19,14 @@ struct Verdict {
 };
 
 struct VerifyInputs {
-  std::string changeLogPath;                // empty: no change log given
+  std::optional<std::string> changeLog;     // its bytes, if one is given
   std::optional<InstallerFacts> installer;  // the installer given, if any
   std::string url;  // the file's own address, as localversion.txt has it
   std::int64_t utcSeconds = 0;  // when the check is supposed to run
 };
 
 // lines are a version file's first lines as the reading rule stores them
-// (at least 3).
-Verdict VerifyVersionLines(const PublicKeys& keys,
+// (at least 3); keyLine is the checker's localversion.txt line 4.
+Verdict VerifyVersionLines(std::string_view keyLine,
                            const std::array<std::string, 4>& lines, int count,
                            const VerifyInputs& inputs);

@@ -13,6 +13,9 @@ namespace {
 
 // Lines 0 to 3 are all signing looks at.
 constexpr std::size_t kLinesLookedAt = 4;
+// Lines 0 to 2 are signed.
+constexpr std::size_t kSignedLines = 3;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct LineSpan {
   std::size_t start = 0;       // its first byte (line 0: a byte-order mark's)
@@ -59,6 +62,21 @@ std::string_view Between(std::string_view bytes, std::size_t from,
 
 SignResult Failure(std::string error) { return {{}, std::move(error)}; }
 
+// "longer than 4096 bytes", after the checker's own limit.
+std::string OverTheLineLimit() {
+  return "longer than " + std::to_string(kMostLineBytes) +
+         " bytes, of which the checker reads only the first " +
+         std::to_string(kMostLineBytes);
+}
+
+// The bytes of a line's own text, less line 0's byte-order mark.
+std::size_t TextBytes(std::string_view bytes, const LineSpan& line) {
+  const std::size_t length = line.contentEnd - line.start;
+  return line.start == 0 && bytes.starts_with(kByteOrderMark)
+             ? length - kByteOrderMark.size()
+             : length;
+}
+
 // Blanks and control bytes, which the checker trims off an address's ends.
 bool Trimmed(char c) {
   return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
@@ -99,7 +117,7 @@ std::string WithHashPin(std::string_view line2, const Sha256& hash,
   pinned += kHashFragment;
   pinned += HexOf(hash);
   if (pinned.size() > kMostLineBytes) {
-    error = "line 3 would be longer than 4,096 bytes with its hash";
+    error = "line 3 would be " + OverTheLineLimit() + ", with its hash";
     return {};
   }
   return pinned;
@@ -144,18 +162,22 @@ std::string WithInstallerPin(std::string_view line1,
 SignResult SignVersionBytes(std::string_view bytes, const SecretKeyBytes& key,
                             const SigningChoices& choices) {
   const std::vector<LineSpan> lines = FindLines(bytes);
-  if (lines.size() < 3) {
+  if (lines.size() < kSignedLines) {
     return Failure("it has " + std::to_string(lines.size()) +
                    " line(s); a version file needs 3 (version, download "
                    "address, change-log address)");
+  }
+  // A longer line would be signed as the checker cuts it, not as written.
+  for (std::size_t i = 0; i < kSignedLines; ++i) {
+    if (TextBytes(bytes, lines[i]) > kMostLineBytes) {
+      return Failure("line " + std::to_string(i + 1) + " is " +
+                     OverTheLineLimit());
+    }
   }
   const LineSpan& last = lines[2];
   std::string_view line2Bytes = Between(bytes, last.start, last.contentEnd);
   std::string pinned;
   if (choices.changeLogHash) {
-    if (line2Bytes != last.stored) {
-      return Failure("line 3 is longer than 4,096 bytes");
-    }
     std::string error;
     pinned = WithHashPin(last.stored, *choices.changeLogHash, error);
     if (pinned.empty()) {
