@@ -50,4 +50,7 @@ if [[ ! -f $WINEPREFIX/quorvel-font-links ]]; then
       /v "$face" /t REG_MULTI_SZ /d "$links" /f >/dev/null 2>&1
   done
   touch "$WINEPREFIX/quorvel-font-links"
+  # The session reg started must end before the caller starts its own:
+  # wineserver -p refuses while another server holds the prefix.
+  wineserver -w
 fi
