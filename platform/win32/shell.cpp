@@ -77,8 +77,8 @@ void ShowMessageBox(const std::string* title, const std::string& text) {
               MB_OK | MB_SETFOREGROUND | order);
 }
 
-// In the design's pixels, as the windows are laid out: the display's pixels
-// scaled back by the system DPI, which is the primary display's.
+// In 96-DPI pixels, as the windows are laid out: the display's pixels scaled
+// back by the system DPI, which is the primary display's.
 DisplaySize PrimaryDisplaySize() {
   DisplaySize size{0, 0};
   EnumDisplayMonitors(nullptr, nullptr, NotePrimaryDisplay,
