@@ -258,57 +258,58 @@ def expect_version_labels(picture):
     expect("the progress bar is full", blue > red + 60)
 
 
-def test_check_with_change_log(display, context):
-    """The check grows the window to 300 x 486 with the change log; the
-    download button hands the address to the desktop's handler."""
-    context.publish_release(b"101", [b"Version 1.01", b"- Faster checks"])
-    checker = Checker(display, context, ["", "German"])
+# The check cases, one row each: the release published (a change log or
+# None), the language, the result view's inner height, its screenshot's
+# name, and whether Download is clicked.
+CHECK_ROWS = {
+    "with_change_log": ([b"Version 1.01", b"- Faster checks"], "German", 486,
+                        "result-with-change-log", True),
+    "without_change_log": (None, "English", 279, "result-without-change-log",
+                           False),
+    "over_https": ([b"Version 1.01", b"- Fetched over TLS"], "English", 486,
+                   "result-over-https", False),
+}
+
+
+def check_row(display, context, row):
+    """The check grows the window to its result view: 300 x 486 with the
+    change log, 300 x 279 (buttons at y 249) without; the download button
+    hands the address to the desktop's handler."""
+    change_log, language, height, shot, download = CHECK_ROWS[row]
+    context.publish_release(b"101", change_log)
+    checker = Checker(display, context, ["", language])
     try:
-        window, picture = check_to_result_view(display, context, 486,
-                                               "result-with-change-log")
-        expect_equal("ChangeLogText fill", picture.pixel(270, 420),
-                     (102, 102, 102))
-        display.click(window, *button_at(ACTION_BUTTON, 486))
-        wait_until("the download address to be opened",
-                   lambda: checker.opened_texts() ==
-                   [context.publisher.url("release-1.01.html")])
-        expect("the window stays open", checker.running())
-        display.click(window, *button_at(CLOSE_BUTTON, 486))
+        window, picture = check_to_result_view(display, context, height, shot)
+        if change_log is None:
+            expect("no change log is shown",
+                   not has_colour(picture, 0, 238, 300, 41, (102, 102, 102)))
+        else:
+            expect_equal("ChangeLogText fill", picture.pixel(270, 420),
+                         (102, 102, 102))
+        if download:
+            display.click(window, *button_at(ACTION_BUTTON, height))
+            wait_until("the download address to be opened",
+                       lambda: checker.opened_texts() ==
+                       [context.publisher.url("release-1.01.html")])
+            expect("the window stays open", checker.running())
+        display.click(window, *button_at(CLOSE_BUTTON, height))
         checker.expect_exit_zero()
     finally:
         checker.close()
+
+
+def test_check_with_change_log(display, context):
+    check_row(display, context, "with_change_log")
 
 
 def test_check_without_change_log(display, context):
-    """Without a change log the window becomes 300 x 279 and the buttons move
-    to y 249."""
-    context.publish_release(b"101", None)
-    checker = Checker(display, context, ["", "English"])
-    try:
-        window, picture = check_to_result_view(display, context, 279,
-                                               "result-without-change-log")
-        expect("no change log is shown",
-               not has_colour(picture, 0, 238, 300, 41, (102, 102, 102)))
-        display.click(window, *button_at(CLOSE_BUTTON, 279))
-        checker.expect_exit_zero()
-    finally:
-        checker.close()
+    check_row(display, context, "without_change_log")
 
 
 def test_check_over_https(display, context):
     """Version file and change log from https://localhost, verified against
-    the test CA alone (SSL_CERT_FILE): the same result view as over HTTP."""
-    context.publish_release(b"101", [b"Version 1.01", b"- Fetched over TLS"])
-    checker = Checker(display, context, ["", "English"])
-    try:
-        window, picture = check_to_result_view(display, context, 486,
-                                               "result-over-https")
-        expect_equal("ChangeLogText fill", picture.pixel(270, 420),
-                     (102, 102, 102))
-        display.click(window, *button_at(CLOSE_BUTTON, 486))
-        checker.expect_exit_zero()
-    finally:
-        checker.close()
+    the test CA alone (SSL_CERT_FILE)."""
+    check_row(display, context, "over_https")
 
 
 def test_download_starts_a_program_only_when_signed(display, context):
