@@ -38,6 +38,29 @@ using platform::win32::ControlRecord;
 constexpr int kButtonEdge = 3;
 constexpr int kCaptionIndent = 8;
 
+// A fault in the program or in Wine would otherwise end the run with a
+// crash dialog no one sees, or without a word: it is said, with the test it
+// ended, and the process ends at once with the fault's code.
+LONG WINAPI SayWhichTestFaulted(EXCEPTION_POINTERS* fault) {
+  const testing::TestInfo* test =
+      testing::UnitTest::GetInstance()->current_test_info();
+  std::fprintf(stderr, "fault 0x%08lX at %p in %s.%s\n",
+               fault->ExceptionRecord->ExceptionCode,
+               fault->ExceptionRecord->ExceptionAddress,
+               test != nullptr ? test->test_suite_name() : "no test",
+               test != nullptr ? test->name() : "");
+  std::fflush(stderr);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Set before the runner prints its first line, which an ending process
+// would otherwise leave in the buffer.
+const bool kFaultsAreSaid = [] {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  SetUnhandledExceptionFilter(SayWhichTestFaulted);
+  return true;
+}();
+
 // Handles what is waiting, so that every control has painted.
 void Settle() {
   MSG message;
