@@ -61,6 +61,8 @@ def about_close_button_drawn(picture):
 
 class GtkDesk(Desk):
     toolkit = "gtk"
+    # Every image of the icon, for the window manager to choose from.
+    icon_sizes = (16, 32, 48)
 
     def __init__(self, display, publisher, source, screenshots, main_title,
                  program, window_manager, trust, accessible):

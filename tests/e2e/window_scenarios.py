@@ -12,6 +12,8 @@ from layout import (ABOUT_CLOSE_BUTTON, ABOUT_HEIGHT, ABOUT_TITLE,
                     MAIN_WIDTH, centre)
 
 ABOVE = "_NET_WM_STATE_ABOVE"
+# The images of resources/icon.ico, in order: their width and height.
+ICO_SIZES = [16, 32, 48]
 # Where the "?" button lies on the banner: x from 285, y below 15.
 HELP_BUTTON_CORNER = (285, 15)
 
@@ -30,12 +32,15 @@ def expect_banner(banner, picture):
 
 
 def expect_icon(desk, frame):
-    """The window carries every image of the Windows icon, pixel for pixel
-    (the colour of a fully transparent pixel aside)."""
+    """The window carries the images of the Windows icon the toolkit hands
+    a window, pixel for pixel (the colour of a fully transparent pixel
+    aside)."""
     icon = os.path.join(SOURCE_TREE, "resources", "icon.ico")
     images = desk.display.icon(frame.window)
-    expect_equal("icon sizes", sorted(images), [(16, 16), (32, 32), (48, 48)])
-    for index, size in enumerate([16, 32, 48]):
+    expect_equal("icon sizes", sorted(images),
+                 [(size, size) for size in desk.icon_sizes])
+    for size in desk.icon_sizes:
+        index = ICO_SIZES.index(size)
         rgba = subprocess.run(["convert", f"{icon}[{index}]", "-depth", "8",
                                "rgba:-"], check=True,
                               capture_output=True).stdout
@@ -63,9 +68,7 @@ def main_window(desk):
                    ABOVE in desk.display.states(frame.window))
         picture = desk.shot(frame, "main-window")
         expect_banner(desk.banner(), picture)
-        if desk.toolkit == "gtk":
-            # Wine gives X only the icon sizes the window class names.
-            expect_icon(desk, frame)
+        expect_icon(desk, frame)
         expect_equal("ProductTitle fill", picture.pixel(4, 60), (0, 0, 0))
         expect("ProductTitle text in (100, 160, 255)",
                has_colour(picture, 2, 53, 266, 21, (100, 160, 255)))

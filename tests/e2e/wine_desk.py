@@ -33,6 +33,8 @@ MARKER = r"C:\users\Public\quorvel-ran.txt"
 
 class WineDesk(Desk):
     toolkit = "wine"
+    # A window's small and big icon, what Windows gives a window.
+    icon_sizes = (16, 32)
 
     def __init__(self, driver, publisher, screenshots):
         super().__init__(driver.display, publisher, driver.source,
