@@ -3,35 +3,50 @@ and what the GTK and the Wine desk share.
 
 A scenario sees the program only through these:
 
-  desk.main_title                 the main window's title
+  desk.toolkit, desk.main_title   "gtk" or "wine"; the main window's title
   desk.window_manager             whether a window manager frames, places
                                   and stacks the windows
+  desk.icon_sizes                 the icon images the toolkit gives a window
   desk.publish_release(latest, change_log=None, download=None)
                                   the publisher's version file (signed while
                                   desk.signed() holds) and change log
   desk.signed()                   a context in which releases are signed and
                                   programs started trust the key
-  desk.start(arguments, local_version=True)
+  desk.start(arguments, local_version=True, environment=None)
                                   the program in a folder of its own, as a
                                   context that ends it on leaving; gives a
                                   Run: running(), expect_exit_zero(),
-                                  opened() (what went to the browser)
+                                  opened() (what went to the browser),
+                                  peak_memory_kib(), folder
   desk.marking_program()          a context giving a download address that
                                   starts a program, and ran(): whether it did
   desk.open_main_window()         the main window's Frame once its controls
                                   can be clicked
-  desk.open_window(title, size)   a window's Frame once it is shown
-  desk.windows_named(title)       the shown windows of that title
+  desk.open_about_window(main)    a banner click, and the About window's
+                                  Frame once it is drawn
+  desk.open_window(title, size)   a window's Frame once it is shown (size:
+                                  its client size, where not the layout's)
+  desk.windows_named(title), desk.wait_for_window(title)
+                                  the shown windows of that title; the first
   desk.frame(window)              where its client area is now
+  desk.outer_top(window)          the whole window's top edge on the screen
   desk.wait_for_height(frame, h)  the window's Frame once its client area is
                                   h pixels high
   desk.click(frame, control)      a click on a control (its number) or at a
                                   point of the client area, layout pixels
-  desk.shot(frame, name, ready)   a screenshot of the client area, kept for
-                                  the reader, once ready(picture) holds
+  desk.scroll_down(frame, point, turns)
+                                  the mouse wheel over a client point
+  desk.shot(frame, name, ready)   a screenshot of the client area (pixels
+                                  counted in client pixels), kept for the
+                                  reader, once ready(picture) holds
+  desk.banner()                   the banner's picture as the program has it
   desk.type_keys(*keys)           keys to the window with the focus
+  desk.press_key(frame, key)      a key to that window
   desk.request_close(frame)       what a close box sends
   desk.figure(text)               a measured figure for the run's summary
+
+The Wine desk adds what only Windows has: display_dpi(dpi), client_size(
+title) and started_notepad().
 """
 
 import contextlib
