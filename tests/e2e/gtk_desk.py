@@ -82,7 +82,10 @@ class GtkDesk(Desk):
             os.mkdir(own[name], 0o700)
         values = {
             **os.environ, **self.display.environment(), **own,
-            "ASAN_OPTIONS": "detect_leaks=1:fast_unwind_on_malloc=0",
+            # The fast unwinder: with the full one, GTK's many allocations
+            # make the start ten times slower. A stack it cuts short can
+            # only miss a suppression and report more, never hide a leak.
+            "ASAN_OPTIONS": "detect_leaks=1:fast_unwind_on_malloc=1",
             "LSAN_OPTIONS": f"suppressions={suppressions}:"
                             "print_suppressions=0",
             "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
