@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "platform/platform.h"
-#include "platform/posix/connection.h"
+#include "platform/socket_operations.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/test_environment.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/win32/connection.h"
+#include "platform/socket_operations.h"
 #include "platform/win32/win32_api.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/test_environment.h"
