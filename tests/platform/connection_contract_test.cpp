@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/socket_operations.h"
 #include "tests/platform/connection_driver.h"
+#include "tests/platform/connection_reads.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_environment.h"
@@ -47,32 +48,9 @@ platform::SocketAddress AddressOf(const Listener& listener) {
   return address;
 }
 
-// Everything up to the first end other than bytes, at most `most` a read.
-struct Drained {
-  std::string bytes;
-  ReceiveEnd end;
-};
-Drained ReceiveAll(platform::Connection* connection, std::size_t most,
-                   std::int64_t deadline) {
-  Drained drained{"", ReceiveEnd::kBytes};
-  std::vector<char> buffer(most);
-  while (true) {
-    const platform::Received received =
-        platform::ReceiveSomeBytes(connection, buffer.data(), most, deadline);
-    if (received.end != ReceiveEnd::kBytes) {
-      drained.end = received.end;
-      return drained;
-    }
-    EXPECT_GT(received.count, 0u);
-    EXPECT_LE(received.count, most);
-    drained.bytes.append(buffer.data(), received.count);
-  }
-}
-
-bool SendText(platform::Connection* connection, const std::string& text) {
-  return platform::SendAllBytes(connection, text.data(), text.size(),
-                                platform::MonotonicSeconds() + 10);
-}
+using connection_reads::Drained;
+using connection_reads::ReceiveAll;
+using connection_reads::SendText;
 
 class ConnectionContract : public ::testing::Test {
  protected:

@@ -13,52 +13,15 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_api.h"
+#include "tests/platform/connection_reads.h"
 
 namespace {
 
 using platform::ReceiveEnd;
 
-const char* EndName(ReceiveEnd end) {
-  switch (end) {
-    case ReceiveEnd::kBytes:
-      return "bytes";
-    case ReceiveEnd::kClosed:
-      return "closed";
-    case ReceiveEnd::kTimedOut:
-      return "timed out";
-    case ReceiveEnd::kFailed:
-      return "failed";
-  }
-  return "?";
-}
-
-// Everything up to the first end other than bytes, at most `most` a read.
-struct Drained {
-  std::string bytes;
-  ReceiveEnd end;
-};
-Drained ReceiveAll(platform::Connection* connection, std::size_t most,
-                   std::int64_t deadline) {
-  Drained drained{"", ReceiveEnd::kBytes};
-  char buffer[64];
-  while (true) {
-    const platform::Received received =
-        platform::ReceiveSomeBytes(connection, buffer, most, deadline);
-    if (received.end != ReceiveEnd::kBytes) {
-      drained.end = received.end;
-      return drained;
-    }
-    EXPECT_GT(received.count, 0u);
-    EXPECT_LE(received.count, most);
-    drained.bytes.append(buffer, received.count);
-  }
-}
-
-bool SendEverything(platform::Connection* connection,
-                    const std::string& bytes) {
-  return platform::SendAllBytes(connection, bytes.data(), bytes.size(),
-                                platform::MonotonicSeconds() + 10);
-}
+using connection_reads::Drained;
+using connection_reads::EndName;
+using connection_reads::ReceiveAll;
 
 class Win32Connection : public ::testing::Test {
  protected:
@@ -156,7 +119,7 @@ TEST_F(Win32Connection, TlsAcceptsOnlyAVerifiedRecentPeerAndEndsAsItEnded) {
     if (handshake) {
       const std::string request = std::string("GET /") + row.server +
                                   " HTTP/1.0\r\nHost: " + row.host + "\r\n\r\n";
-      EXPECT_TRUE(SendEverything(connection, request));
+      EXPECT_TRUE(connection_reads::SendText(connection, request));
       // A few bytes a read, far fewer than a record holds.
       const std::int64_t deadline = platform::MonotonicSeconds() + 3;
       const Drained drained = ReceiveAll(connection, 7, deadline);
