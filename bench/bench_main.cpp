@@ -41,7 +41,7 @@ constexpr std::int64_t kKiB = 1024;
 constexpr std::int64_t kMiB = 1024 * kKiB;
 constexpr std::int64_t kBlock = 64 * kKiB;
 constexpr int kSmallRuns = 41;
-constexpr int kLargeRuns = 5;
+constexpr int kLargeRuns = 9;
 constexpr int kCheckRuns = 5;
 constexpr double kPauseSeconds = 0.150;  // StepPause outside interactive mode
 
@@ -78,29 +78,45 @@ struct Fetcher {
   std::vector<std::string> command;  // URL and FILE are appended (curl: -o)
 };
 
-// The median time of runs fetches of url by fetcher; checks the file size.
-double MedianFetchSeconds(const Fetcher& fetcher, const std::string& url,
-                          const std::filesystem::path& file,
-                          std::int64_t expectedBytes, int runs) {
-  std::vector<double> seconds;
-  for (int i = 0; i < runs; ++i) {
-    std::filesystem::remove(file);
-    std::vector<std::string> command = fetcher.command;
-    if (fetcher.name == std::string("curl")) {
-      command.insert(command.end(), {"-o", file.string(), url});
-    } else {
-      command.insert(command.end(), {url, file.string()});
-    }
-    const Run run = RunProcess(command);
-    std::error_code error;
-    if (run.status != 0 || static_cast<std::int64_t>(std::filesystem::file_size(
-                               file, error)) != expectedBytes) {
-      std::fprintf(stderr, "%s failed on %s\n", fetcher.name, url.c_str());
-      std::exit(1);
-    }
-    seconds.push_back(run.seconds);
+// The time of one fetch of url by fetcher; checks the file size.
+double FetchSeconds(const Fetcher& fetcher, const std::string& url,
+                    const std::filesystem::path& file,
+                    std::int64_t expectedBytes) {
+  std::filesystem::remove(file);
+  std::vector<std::string> command = fetcher.command;
+  if (fetcher.name == std::string("curl")) {
+    command.insert(command.end(), {"-o", file.string(), url});
+  } else {
+    command.insert(command.end(), {url, file.string()});
   }
-  return Median(seconds);
+  const Run run = RunProcess(command);
+  std::error_code error;
+  if (run.status != 0 || static_cast<std::int64_t>(std::filesystem::file_size(
+                             file, error)) != expectedBytes) {
+    std::fprintf(stderr, "%s failed on %s\n", fetcher.name, url.c_str());
+    std::exit(1);
+  }
+  return run.seconds;
+}
+
+struct Medians {
+  double ours;
+  double curl;
+};
+
+// The median times of runs fetches of url by each fetcher, taken in turns,
+// so that a load that comes and goes on a shared machine falls on both.
+Medians MedianFetchSeconds(const Fetcher& ours, const Fetcher& curl,
+                           const std::string& url,
+                           const std::filesystem::path& file,
+                           std::int64_t expectedBytes, int runs) {
+  std::vector<double> oursSeconds;
+  std::vector<double> curlSeconds;
+  for (int i = 0; i < runs; ++i) {
+    oursSeconds.push_back(FetchSeconds(ours, url, file, expectedBytes));
+    curlSeconds.push_back(FetchSeconds(curl, url, file, expectedBytes));
+  }
+  return {Median(oursSeconds), Median(curlSeconds)};
 }
 
 std::string LengthAnswerHead(std::int64_t bytes) {
@@ -168,24 +184,21 @@ void CompareWithCurl(const char* label, const ScriptedServer& server,
                      const std::filesystem::path& file) {
   std::printf("%s: 1 KiB fetch, whole process, median of %d:\n", label,
               kSmallRuns);
-  const double oursSmall =
-      MedianFetchSeconds(ours, server.Url("/1k"), file, kKiB, kSmallRuns);
-  const double curlSmall =
-      MedianFetchSeconds(curl, server.Url("/1k"), file, kKiB, kSmallRuns);
+  const Medians small =
+      MedianFetchSeconds(ours, curl, server.Url("/1k"), file, kKiB, kSmallRuns);
   std::printf("  quorvel-fetch %.2f ms, curl %.2f ms, ratio %.2f\n",
-              oursSmall * 1e3, curlSmall * 1e3, oursSmall / curlSmall);
+              small.ours * 1e3, small.curl * 1e3, small.ours / small.curl);
 
   std::printf("%s: 64 MiB body, throughput, median of %d:\n", label,
               kLargeRuns);
   for (const char* mode : {"length", "chunked", "close"}) {
     const std::string url = server.Url(BodyTarget(64, mode));
-    const double oursLarge =
-        MedianFetchSeconds(ours, url, file, 64 * kMiB, kLargeRuns);
-    const double curlLarge =
-        MedianFetchSeconds(curl, url, file, 64 * kMiB, kLargeRuns);
+    const Medians large =
+        MedianFetchSeconds(ours, curl, url, file, 64 * kMiB, kLargeRuns);
+    // The ratio is of times, as for the small fetch: below 1, faster.
     std::printf(
         "  %-8s quorvel-fetch %.0f MiB/s, curl %.0f MiB/s, ratio %.2f\n", mode,
-        64 / oursLarge, 64 / curlLarge, curlLarge / oursLarge);
+        64 / large.ours, 64 / large.curl, large.ours / large.curl);
   }
 
   std::printf("%s: peak resident memory of quorvel-fetch:\n", label);
