@@ -73,6 +73,42 @@ Run RunProcess(const std::vector<std::string>& arguments) {
   return {elapsed.count(), usage.ru_maxrss, status};
 }
 
+// Where a started program's peak resident memory is measured from: a
+// child's peak counts, as its floor, the peak of the process that started it,
+// and the bench's own is larger than quorvel-fetch's. So quorvel-bench
+// --peak FILE PROGRAM ARGUMENTS..., newly started and small, starts the
+// program and writes its peak in KiB to FILE.
+constexpr char kPeakOption[] = "--peak";
+
+// argv: FILE PROGRAM ARGUMENTS...
+int WritePeakOf(int argc, char** argv) {
+  const Run run = RunProcess(std::vector<std::string>(argv + 1, argv + argc));
+  std::FILE* file = std::fopen(argv[0], "w");
+  if (file == nullptr) return 1;
+  std::fprintf(file, "%ld\n", run.peakKiB);
+  std::fclose(file);
+  return run.status == 0 ? 0 : 1;
+}
+
+long PeakKiBOf(const std::vector<std::string>& command) {
+  const std::filesystem::path peakFile =
+      std::filesystem::temp_directory_path() /
+      ("quorvel-bench-peak-" + std::to_string(getpid()));
+  std::vector<std::string> helper = {
+      std::filesystem::canonical("/proc/self/exe").string(), kPeakOption,
+      peakFile.string()};
+  helper.insert(helper.end(), command.begin(), command.end());
+  long peak = -1;
+  if (RunProcess(helper).status == 0) {
+    if (std::FILE* file = std::fopen(peakFile.c_str(), "r")) {
+      if (std::fscanf(file, "%ld", &peak) != 1) peak = -1;
+      std::fclose(file);
+    }
+  }
+  std::filesystem::remove(peakFile);
+  return peak;
+}
+
 struct Fetcher {
   const char* name;
   std::vector<std::string> command;  // URL and FILE are appended (curl: -o)
@@ -205,10 +241,10 @@ void CompareWithCurl(const char* label, const ScriptedServer& server,
   for (const std::int64_t size : {1, 64}) {
     for (const char* mode : {"length", "chunked", "close"}) {
       std::filesystem::remove(file);
-      const Run run = RunProcess(
-          {ours.command[0], server.Url(BodyTarget(size, mode)), file.string()});
-      std::printf("  %2d MiB %-8s %ld KiB\n", static_cast<int>(size), mode,
-                  run.peakKiB);
+      std::printf(
+          "  %2d MiB %-8s %ld KiB\n", static_cast<int>(size), mode,
+          PeakKiBOf({ours.command[0], server.Url(BodyTarget(size, mode)),
+                     file.string()}));
     }
   }
   std::filesystem::remove(file);
@@ -217,6 +253,9 @@ void CompareWithCurl(const char* label, const ScriptedServer& server,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && argv[1] == std::string(kPeakOption)) {
+    return WritePeakOf(argc - 2, argv + 2);
+  }
   const std::string ownFolder =
       std::filesystem::canonical("/proc/self/exe").parent_path().string();
   // Both fetchers trust the test root alone: quorvel-fetch through
