@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #endif
 
+#include "platform/abandoned_connections.h"
 #include "platform/call_within.h"
 #include "platform/happy_eyeballs.h"
 #include "platform/platform.h"
@@ -60,7 +61,9 @@ LookupEnd LookUpName(const std::string& host, std::uint16_t port,
   std::optional<std::vector<SocketAddress>> found =
       CallWithin<std::vector<SocketAddress>>(
           [host, port] { return Resolve(host, port); },
-          [deadline] { return MonotonicSeconds() >= deadline; },
+          [deadline] {
+            return MonotonicSeconds() >= deadline || ConnectionsAbandoned();
+          },
           static_cast<int>(kDeadlineLookMilliseconds));
   if (!found) {
     return LookupEnd::kTimedOut;

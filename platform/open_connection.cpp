@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/abandoned_connections.h"
 #include "platform/happy_eyeballs.h"
 #include "platform/name_lookup.h"
 #include "platform/platform.h"
@@ -30,6 +31,10 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
     lastWinner.Remember(host, peer);
   }
   return connection;
+}
+
+void AbandonConnections() {
+  gConnectionsAbandoned.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace platform

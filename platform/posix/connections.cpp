@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/abandoned_connections.h"
 #include "platform/happy_eyeballs.h"
 #include "platform/posix/connection.h"
 
@@ -28,7 +29,7 @@ namespace platform {
 namespace {
 
 bool DeadlinePassed(std::int64_t deadline) {
-  return MonotonicSeconds() >= deadline;
+  return MonotonicSeconds() >= deadline || ConnectionsAbandoned();
 }
 
 // The attempts of one OpenConnection: a non-blocking socket for each

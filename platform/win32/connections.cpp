@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/abandoned_connections.h"
 #include "platform/happy_eyeballs.h"
 #include "platform/platform.h"
 #include "platform/win32/connection.h"
@@ -36,7 +37,7 @@ int ClampedCount(std::size_t count) {
 }
 
 bool DeadlinePassed(std::int64_t deadline) {
-  return MonotonicSeconds() >= deadline;
+  return MonotonicSeconds() >= deadline || ConnectionsAbandoned();
 }
 
 // The attempts of one OpenConnection: a non-blocking socket for each

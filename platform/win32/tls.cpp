@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/abandoned_connections.h"
 #include "platform/platform.h"
 #include "platform/subject_alt_name.h"
 #include "platform/win32/connection.h"
@@ -61,7 +62,7 @@ constexpr DWORD kIgnoreServerName = 0x00001000;
 constexpr DWORD kIgnoreRevocation = 0x00000080;
 
 bool DeadlinePassed(std::int64_t deadline) {
-  return MonotonicSeconds() >= deadline;
+  return MonotonicSeconds() >= deadline || ConnectionsAbandoned();
 }
 
 bool AcquireCredentials(CredHandle& credentials) {
