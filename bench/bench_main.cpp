@@ -238,10 +238,7 @@ void CompareVerifiedDownload(ScriptedServer& server, const std::string& ours,
                      "&size=" + std::to_string(size));
   }
   const std::string url = server.Url(BodyTarget(100, "installer"));
-  std::printf(
-      "verified download, 100 MiB, median of %d (each run prints the longest "
-      "gap between looks for events, ms):\n",
-      kLargeRuns);
+  std::printf("verified download, 100 MiB, median of %d:\n", kLargeRuns);
   std::vector<double> oursSeconds;
   std::vector<double> curlSeconds;
   for (int i = 0; i < kLargeRuns; ++i) {
@@ -255,7 +252,9 @@ void CompareVerifiedDownload(ScriptedServer& server, const std::string& ours,
     std::filesystem::remove(file);
     const Run fetched = RunProcess({curl, "-s", "-o", file.string(), url});
     std::fflush(stdout);
-    const Run hashed = RunProcess({"sha256sum", file.string()});
+    // The hash alone, as a publisher's page has it to compare with by eye.
+    const Run hashed =
+        RunProcess({"sh", "-c", "sha256sum \"$0\" >/dev/null", file.string()});
     curlSeconds.push_back(fetched.seconds + hashed.seconds);
   }
   std::filesystem::remove(file);

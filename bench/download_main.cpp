@@ -1,7 +1,7 @@
 // quorvel-download URL: the Download button's verified download of a pinned
 // URL (RunVerifiedDownload), over the in-memory toolkit with events that
 // only measure (looking_events.cpp). Prints the longest gap between two
-// looks for events in milliseconds, removes the verified file and its
+// looks for events, removes the verified file and its
 // folder, and exits 0 when the file was verified, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   StartLooking();
   const bool verified = RunVerifiedDownload(pin);
   EndNetwork();
-  std::printf("%.2f\n", LongestLookGapSeconds() * 1e3);
+  std::printf("  longest gap between looks for window events: %.2f ms\n",
+              LongestLookGapSeconds() * 1e3);
   if (!HandedOverFile().empty()) {
     std::filesystem::remove_all(
         std::filesystem::path(HandedOverFile()).parent_path());
