@@ -252,7 +252,7 @@ void CompareVerifiedDownload(ScriptedServer& server, const std::string& ours,
     std::filesystem::remove(file);
     const Run fetched = RunProcess({curl, "-s", "-o", file.string(), url});
     std::fflush(stdout);
-    // The hash alone, as a publisher's page has it to compare with by eye.
+    // Only the time counts; the printed hash would clutter the figures.
     const Run hashed =
         RunProcess({"sh", "-c", "sha256sum \"$0\" >/dev/null", file.string()});
     curlSeconds.push_back(fetched.seconds + hashed.seconds);
