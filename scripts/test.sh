@@ -11,7 +11,20 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 log=build/test-run.log
 : >"$log"
-(cd build && ctest --output-on-failure -j2 --timeout 300) 2>&1 | tee -a "$log"
+# The cases labelled slow spend their time waiting out a deadline, with
+# little CPU: they run beside the others, many at a time, instead of holding
+# one of the two slots for minutes.
+waiting_log=build/test-run-waiting.log
+(cd build && ctest --output-on-failure -j8 --timeout 300 -L slow) \
+  >"$waiting_log" 2>&1 &
+waiting=$!
+trap 'kill "$waiting" 2>/dev/null || true' EXIT
+(cd build && ctest --output-on-failure -j2 --timeout 300 -LE slow) 2>&1 |
+  tee -a "$log"
+waiting_status=0
+wait "$waiting" || waiting_status=$?
+tee -a "$log" <"$waiting_log"
+[[ $waiting_status -eq 0 ]] || exit "$waiting_status"
 for step in scripts/test-steps/*.sh; do
   [[ -e "$step" ]] || continue
   echo "== $step"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/gtk/accessibility.h"
 #include "platform/gtk/client_area.h"
@@ -113,11 +114,17 @@ void ShowText(ControlRecord& record) {
       gtk_label_set_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(record.inner))),
                          shown.c_str());
       break;
-    case ControlKind::kTextBox:
+    case ControlKind::kTextBox: {
+      // A line feed that ends the text ends its last line. The view would
+      // start an empty line after it, which shows nothing but takes a
+      // line's height and can make the box scroll.
+      std::string_view lines = shown;
+      if (lines.ends_with('\n')) lines.remove_suffix(1);
       gtk_text_buffer_set_text(
-          gtk_text_view_get_buffer(GTK_TEXT_VIEW(record.inner)), shown.data(),
-          static_cast<gint>(shown.size()));
+          gtk_text_view_get_buffer(GTK_TEXT_VIEW(record.inner)), lines.data(),
+          static_cast<gint>(lines.size()));
       break;
+    }
     case ControlKind::kProgress:
       break;  // shows no text
     default:

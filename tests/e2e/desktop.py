@@ -245,13 +245,13 @@ class VirtualDisplay:
         self.run("xdotool", "mousemove", "--window", str(window), "5", "5",
                  "key", key)
 
-    def wait_for_picture(self, window, path, ready):
+    def wait_for_picture(self, window, path, ready, origin=(0, 0)):
         """Screenshots until ready(picture) holds, for a window whose
         controls are still being created; returns the last picture."""
         pictures = []
 
         def shot():
-            pictures.append(self.screenshot(window, path))
+            pictures.append(self.screenshot(window, path, origin))
             return ready(pictures[-1])
 
         wait_until("the window's controls to be drawn", shot)
@@ -282,10 +282,10 @@ class VirtualDisplay:
     def property(self, window, name):
         return self.run("xprop", "-id", str(window), name)
 
-    def screenshot(self, window, path):
+    def screenshot(self, window, path, origin=(0, 0)):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         self.run("import", "-window", str(window), path)
-        return Picture(path)
+        return Picture(path, origin)
 
     def request_close(self, window):
         """What a window manager's close box sends: WM_DELETE_WINDOW."""
@@ -399,20 +399,22 @@ class _XConnection:
 
 
 class Image:
-    """An RGB picture held in memory."""
+    """An RGB picture held in memory; pixels are counted from origin, where
+    a window's client area starts in a picture of the whole window."""
 
-    def __init__(self, width, height, rgb):
+    def __init__(self, width, height, rgb, origin=(0, 0)):
         self.width, self.height, self.rgb = width, height, rgb
+        self.origin = origin
 
     def pixel(self, x, y):
-        at = 3 * (y * self.width + x)
+        at = 3 * ((self.origin[1] + y) * self.width + self.origin[0] + x)
         return tuple(self.rgb[at:at + 3])
 
 
 class Picture(Image):
     """An RGB picture read through ImageMagick."""
 
-    def __init__(self, path):
+    def __init__(self, path, origin=(0, 0)):
         self.path = path
         size = subprocess.run(["identify", "-format", "%w %h", path],
                               check=True, capture_output=True,
@@ -420,12 +422,11 @@ class Picture(Image):
         super().__init__(int(size[0]), int(size[1]),
                          subprocess.run(["convert", path, "-depth", "8",
                                          "rgb:-"], check=True,
-                                        capture_output=True).stdout)
+                                        capture_output=True).stdout, origin)
 
 
-def has_colour(picture, x0, y0, width, height, colour, origin=(0, 0)):
-    """Whether colour shows anywhere in the rectangle x0, y0, width x height,
-    counted from origin (where a window's client area starts in the
-    picture)."""
-    return any(picture.pixel(origin[0] + x, origin[1] + y) == colour
+def has_colour(picture, x0, y0, width, height, colour):
+    """Whether colour shows anywhere in the rectangle x0, y0, width x
+    height of the picture's client area."""
+    return any(picture.pixel(x, y) == colour
                for y in range(y0, y0 + height) for x in range(x0, x0 + width))

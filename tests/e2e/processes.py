@@ -57,6 +57,25 @@ class Program:
         with open(self.log_path, "rb") as file:
             return file.read().decode(errors="replace")
 
+    def peak_memory_kib(self, name):
+        """The peak resident memory (VmHWM) of the group's process whose
+        command line starts with a program of that name; None when none
+        runs."""
+        for pid in _group_members(self.pid):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as file:
+                    program = file.read().split(b"\0")[0].replace(b"\\",
+                                                                  b"/")
+                if os.path.basename(program).lower() != name.encode():
+                    continue
+                with open(f"/proc/{pid}/status") as file:
+                    for line in file:
+                        if line.startswith("VmHWM:"):
+                            return int(line.split()[1])
+            except (OSError, ValueError):
+                continue
+        return None
+
     def end(self):
         """Kills the program's whole group and waits until every process of
         it is gone; fails naming any that stays."""

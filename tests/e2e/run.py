@@ -2,11 +2,14 @@
 a unittest case, and prints one line per case: "PASS name" or "FAIL name:
 why" (the traceback and any report of a hung program follow a failure).
 
+A scenario the toolkit cannot run is skipped with its reason: "SKIP name:
+why".
+
 Usage:
   run.py gtk PROGRAM SOURCE_DIR SCREENSHOT_DIR MAIN_TITLE [CASE ...]
   run.py wine PROGRAM SOURCE_DIR SCREENSHOT_DIR MAIN_TITLE TRUST_TEST_CA
              CLIENT_SIZE [CASE ...]
-Without CASE every scenario the driver has runs. Each case's screenshots go
+Without CASE every scenario of the list comes up. Each case's screenshots go
 to SCREENSHOT_DIR/CASE/.
 """
 
@@ -19,6 +22,7 @@ import traceback
 import unittest
 
 import processes
+import scenarios
 from desktop import Failure
 
 
@@ -38,9 +42,10 @@ class Scenario(unittest.TestCase):
     """One scenario run through the driver, in a temporary folder of its
     own; nothing it started may outlive it."""
 
-    def __init__(self, driver, name):
+    def __init__(self, driver, scenario):
         super().__init__()
-        self.driver, self.name = driver, name
+        self.driver, self.scenario = driver, scenario
+        self.name = scenario.name
 
     def id(self):
         return self.name
@@ -49,12 +54,15 @@ class Scenario(unittest.TestCase):
         return self.name
 
     def runTest(self):
+        why_not = self.scenario.not_on.get(self.driver.toolkit)
+        if why_not:
+            self.skipTest(why_not)
         folder = tempfile.mkdtemp(prefix=f"quorvel-{self.name}-")
         previous = tempfile.tempdir, os.environ.get("TMPDIR")
         tempfile.tempdir = os.environ["TMPDIR"] = folder
-        signal.alarm(self.driver.deadline(self.name))
+        signal.alarm(self.driver.deadline(self.scenario))
         try:
-            self.driver.run(self.name)
+            self.driver.run(self.scenario)
         finally:
             signal.alarm(0)
             left = processes.end_leftovers()
@@ -75,6 +83,10 @@ class LineResult(unittest.TestResult):
         super().addSuccess(test)
         print(f"PASS {test}", flush=True)
 
+    def addSkip(self, test, reason):
+        super().addSkip(test, reason)
+        print(f"SKIP {test}: {reason}", flush=True)
+
     def _failed(self, test, error):
         kind, value, trace = error
         first = (str(value).splitlines() or [kind.__name__])[0]
@@ -94,21 +106,22 @@ class LineResult(unittest.TestResult):
 def main():
     kind = sys.argv[1]
     if kind == "gtk":
-        import gtk_scenarios as driver_module
+        import gtk_desk as driver_module
         settings, names = sys.argv[2:6], sys.argv[6:]
     elif kind == "wine":
-        import wine_scenarios as driver_module
+        import wine_desk as driver_module
         settings, names = sys.argv[2:8], sys.argv[8:]
     else:
         sys.exit(__doc__)
     signal.signal(signal.SIGALRM, _on_alarm)
     signal.signal(signal.SIGTERM, _on_terminate)
+    unknown = sorted(set(names) - set(scenarios.BY_NAME))
+    if unknown:
+        sys.exit(f"no such scenario: {', '.join(unknown)}")
     with driver_module.Driver(*settings) as driver:
-        unknown = sorted(set(names) - set(driver.cases()))
-        if unknown:
-            sys.exit(f"no such {kind} case: {', '.join(unknown)}")
-        suite = unittest.TestSuite(Scenario(driver, name)
-                                   for name in names or driver.cases())
+        suite = unittest.TestSuite(
+            Scenario(driver, scenario) for scenario in scenarios.SCENARIOS
+            if not names or scenario.name in names)
         result = LineResult()
         suite.run(result)
         driver.summarise()

@@ -1,114 +1,96 @@
-"""The end-to-end scenarios: the one list of them, with the drivers that run
-each (as a program, scenarios.py DRIVER prints that driver's, for CMake),
-and those that read the same on every system written once, against a
-driver's small interface (a Desk):
+"""The end-to-end scenarios: the one list of them, in the order a run takes
+them, each written once against a desk (desk.py) and run by every toolkit's
+driver but those it names with the reason it cannot run there.
 
-  desk.main_title                      the main window's title
-  desk.publish_release(latest, log)    the publisher's version file (and
-                                       change log, a list of lines, or None)
-  desk.start(arguments, local_version=True)
-                                       the program in a folder of its own, as
-                                       a context that ends it on leaving;
-                                       gives a Run: running(),
-                                       expect_exit_zero()
-  desk.windows_named(title)            the shown windows of that title
-  desk.wait_for_window(title)          the first, once there is one
-  desk.open_main_window()              the main window once its controls
-                                       can be clicked
-  desk.click(window, point)            a click at a point of the client
-                                       area, in layout pixels
-  desk.shot(window, name)              a screenshot, kept for the reader
-  desk.press_return(window)            Return to the window, which has the
-                                       keyboard focus
-"""
+As a program, scenarios.py TOOLKIT prints the names of the scenarios that
+toolkit runs, for CMake."""
 
+import dataclasses
 import sys
-import time
 
-from desktop import expect
-from layout import ACTION_BUTTON, CLOSE_BUTTON, INSTALLED
+import check_scenarios
+import input_scenarios
+import start_scenarios
+import window_scenarios
 
 GTK, WINE = "gtk", "wine"
-BOTH = {GTK, WINE}
-
-# Every scenario, in the order a run takes them, with its drivers.
-SCENARIOS = {
-    "main_window": BOTH,
-    "check_with_change_log": BOTH,
-    "check_without_change_log": BOTH,
-    "check_over_https": BOTH,
-    "about_window": BOTH,
-    "silent_without_update": BOTH,
-    "silent_with_update": {WINE},
-    "startup_message_box": BOTH,
-    "download_starts_a_program_only_when_signed": BOTH,
-    "clicks_during_a_check": BOTH,
-    "unsigned_address_naming_a_file_starts_nothing": {WINE},
-    "planted_http_folder_is_not_opened": {WINE},
-    "about_website_goes_to_the_browser": {WINE},
-    "crisp_at_scale_two": {GTK},
-    "scaled_to_the_display_dpi": {WINE},
-    "about_window_holds_the_input": {GTK},
-    "wheel_over_main_window_while_about_is_open": {WINE},
-    "keys_after_about_closes": {WINE},
-    "clicks_queued_during_a_check": {WINE},
-    "accessibility": {GTK},
-    "result_in_every_language": {GTK},
-}
+TOOLKITS = (GTK, WINE)
 
 
-def cases(driver, implemented):
-    """The driver's scenarios in the list's order; fails on one the list
-    gives it that it lacks, or one it has that the list does not give it."""
-    names = [name for name, drivers in SCENARIOS.items() if driver in drivers]
-    missing = sorted(set(names) - set(implemented))
-    extra = sorted(set(implemented) - set(names))
-    if missing or extra:
-        raise RuntimeError(f"the {driver} driver lacks {missing} and has "
-                           f"{extra} beyond the scenario list")
-    return names
+@dataclasses.dataclass
+class Scenario:
+    function: object
+    # {toolkit: why the scenario cannot run there}
+    not_on: dict = dataclasses.field(default_factory=dict)
+    # What a GTK case sets up: a window manager (frames, placement,
+    # keep-above, keyboard focus as a desktop has them), a screen that
+    # takes the window at this scale, GTK's accessibility bridge. Wine draws
+    # its own frames, and its one session serves every case.
+    window_manager: bool = False
+    gtk_screen_scale: int = 1
+    accessible: bool = False
+    https: bool = False  # the publisher serves HTTPS, from a test CA
+    # Seconds a case may take before it is reported and failed.
+    gtk_deadline: int = 150
+    wine_deadline: int = 150
+
+    @property
+    def name(self):
+        return self.function.__name__
 
 
-def silent_without_update(desk):
-    """Silent mode with the installed version up to date shows nothing."""
-    desk.publish_release(INSTALLED, None)
-    with desk.start(["1"]) as run:
-        seen = False
-        while run.running():
-            seen = seen or bool(desk.windows_named(desk.main_title))
-            time.sleep(0.05)
-        expect("no window in silent mode without an update", not seen)
-        run.expect_exit_zero()
+WINDOWS_SHELL = ("resolving a download address to a file is the Windows "
+                 "shell's; GTK hands it to the desktop's handler")
+
+SCENARIOS = [
+    Scenario(window_scenarios.main_window, window_manager=True),
+    Scenario(check_scenarios.check_with_change_log, window_manager=True),
+    Scenario(check_scenarios.check_without_change_log),
+    Scenario(check_scenarios.check_over_https, https=True),
+    Scenario(window_scenarios.about_window, window_manager=True),
+    Scenario(check_scenarios.silent_without_update),
+    Scenario(check_scenarios.silent_with_update),
+    Scenario(check_scenarios.startup_message_box),
+    Scenario(start_scenarios.download_starts_a_program_only_when_signed),
+    Scenario(input_scenarios.clicks_during_a_check),
+    Scenario(start_scenarios.unsigned_address_naming_a_file_starts_nothing,
+             not_on={GTK: WINDOWS_SHELL}),
+    Scenario(start_scenarios.planted_http_folder_is_not_opened,
+             not_on={GTK: "a folder named \"http:\" is a Windows path; "
+                          "GTK never reads an address as a file"}),
+    Scenario(start_scenarios.about_website_goes_to_the_browser),
+    Scenario(window_scenarios.crisp_at_scale_two, gtk_screen_scale=2,
+             not_on={WINE: "GDK_SCALE is GTK's; Windows' own scale is "
+                           "scaled_to_the_display_dpi"}),
+    Scenario(window_scenarios.scaled_to_the_display_dpi,
+             not_on={GTK: "the display's DPI setting is Windows'; GTK's "
+                          "scale is crisp_at_scale_two"}),
+    Scenario(input_scenarios.about_window_holds_the_input,
+             window_manager=True,
+             not_on={WINE: "its keys start from GTK's focus after a check, "
+                           "on no control; Wine's stays on the first "
+                           "(keys_after_about_closes), and "
+                           "wheel_over_main_window_while_about_is_open "
+                           "covers the wheel"}),
+    Scenario(input_scenarios.wheel_over_main_window_while_about_is_open),
+    Scenario(input_scenarios.keys_after_about_closes, window_manager=True),
+    Scenario(input_scenarios.clicks_queued_during_a_check,
+             not_on={GTK: "it starts Notepad, a Windows program"}),
+    Scenario(input_scenarios.accessibility, window_manager=True,
+             accessible=True,
+             not_on={WINE: "Wine has no bridge to the accessibility bus"}),
+    Scenario(check_scenarios.result_in_every_language, gtk_deadline=540,
+             not_on={WINE: "win32_language_fit measures every language's "
+                           "texts under Wine, without a start per "
+                           "language"}),
+]
+BY_NAME = {scenario.name: scenario for scenario in SCENARIOS}
 
 
-def startup_message_box(desk):
-    """Without localversion.txt a message box titled with language line 0
-    says line 1; Return presses its OK, which ends the program."""
-    with desk.start(["", "English"], local_version=False) as run:
-        box = desk.wait_for_window("Error")
-        desk.shot(box, "startup-message-box")
-        desk.press_return(box)
-        run.expect_exit_zero()
-
-
-def clicks_during_a_check(desk):
-    """A click on the Close button while the check runs, when the button is
-    disabled, is handled once the check has ended and enabled it: the
-    program ends."""
-    desk.publish_release(INSTALLED, None)  # no update
-    with desk.start(["", "English"]) as run:
-        window = desk.open_main_window()
-        desk.click(window, ACTION_BUTTON)
-        time.sleep(0.5)
-        desk.click(window, CLOSE_BUTTON)
-        run.expect_exit_zero()
-
-
-SHARED = {scenario.__name__: scenario for scenario in
-          (silent_without_update, startup_message_box,
-           clicks_during_a_check)}
+def names(toolkit):
+    return [scenario.name for scenario in SCENARIOS
+            if toolkit not in scenario.not_on]
 
 
 if __name__ == "__main__":
-    print(";".join(name for name, drivers in SCENARIOS.items()
-                   if sys.argv[1] in drivers))
+    print(";".join(names(sys.argv[1])))

@@ -34,15 +34,11 @@ using platform::gtk::DisplayText;
 using platform::gtk::Lines;
 
 // What a text needs and the room its control gives it, in pixels, and the
-// characters no font had a glyph for. spacedHeight: the height with every
-// line as high as a line of the control's own font (the painted controls
-// space lines so; GTK 3's text view cannot, and a line in a fallback font
-// with a taller line, as CJK, Thai and Devanagari have, makes it scroll).
+// characters no font had a glyph for.
 struct Fit {
   int width, height;
   int roomWidth, roomHeight;
   int unknownGlyphs;
-  int spacedHeight;
 };
 
 struct Measured {
@@ -50,13 +46,6 @@ struct Measured {
   std::string shown;  // as the widget shows it, UTF-8
   Fit fit;
 };
-
-// The texts that fit their text box only in the control font's line
-// spacing, and so scroll: named in the report at the end.
-std::vector<std::string>& Scrolling() {
-  static std::vector<std::string> scrolling;
-  return scrolling;
-}
 
 // The widest text seen per control, over every language.
 std::map<std::string, Measured>& Widest() {
@@ -78,14 +67,9 @@ void Settle() {
 
 // Takes the layout.
 Fit LayoutFit(PangoLayout* layout, int roomWidth, int roomHeight) {
-  Fit fit{0,
-          0,
-          roomWidth,
-          roomHeight,
-          pango_layout_get_unknown_glyphs_count(layout),
-          0};
+  Fit fit{0, 0, roomWidth, roomHeight,
+          pango_layout_get_unknown_glyphs_count(layout)};
   pango_layout_get_pixel_size(layout, &fit.width, &fit.height);
-  fit.spacedHeight = fit.height;
   g_object_unref(layout);
   return fit;
 }
@@ -98,7 +82,6 @@ Fit ButtonFit(const ControlRecord& record) {
   Fit fit{};
   gtk_widget_get_preferred_width(caption, &minimum, &fit.width);
   gtk_widget_get_preferred_height(caption, &minimum, &fit.height);
-  fit.spacedHeight = fit.height;
   fit.roomWidth = gtk_widget_get_allocated_width(caption);
   fit.roomHeight = gtk_widget_get_allocated_height(caption);
   fit.unknownGlyphs = pango_layout_get_unknown_glyphs_count(
@@ -130,29 +113,24 @@ Fit LabelFit(const ControlRecord& record) {
 }
 
 // The text box does not wrap: a line too wide or too many lines bring a
-// scroll bar. Its room is the view inside the box's border.
+// scroll bar. Its room is the view inside the box's border; its text is
+// what the view holds, as laid out. GTK 3's text
+// view gives each line the height of its own font, so a line in a fallback
+// font with taller lines (CJK, Thai, Devanagari) takes more room than a
+// line of the control's font.
 Fit TextBoxFit(const ControlRecord& record) {
   GtkTextView* view = GTK_TEXT_VIEW(record.inner);
-  PangoLayout* layout = gtk_widget_create_pango_layout(
-      record.inner, DisplayText(record.text, Lines::kSeveral).c_str());
-  const int lines = pango_layout_get_line_count(layout);
-  PangoContext* context = gtk_widget_get_pango_context(record.inner);
-  PangoFont* font = pango_context_load_font(
-      context, pango_context_get_font_description(context));
-  PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
-  const int lineHeight =
-      PANGO_PIXELS_CEIL(pango_font_metrics_get_height(metrics));
-  pango_font_metrics_unref(metrics);
-  g_object_unref(font);
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(gtk_text_view_get_buffer(view), &start, &end);
+  gchar* shown = gtk_text_iter_get_text(&start, &end);
+  PangoLayout* layout = gtk_widget_create_pango_layout(record.inner, shown);
+  g_free(shown);
   Fit fit = LayoutFit(layout, gtk_widget_get_allocated_width(record.inner),
                       gtk_widget_get_allocated_height(record.inner));
-  fit.spacedHeight = lines * lineHeight;
   fit.width += gtk_text_view_get_left_margin(view) +
                gtk_text_view_get_right_margin(view);
-  const int margins = gtk_text_view_get_top_margin(view) +
-                      gtk_text_view_get_bottom_margin(view);
-  fit.height += margins;
-  fit.spacedHeight += margins;
+  fit.height += gtk_text_view_get_top_margin(view) +
+                gtk_text_view_get_bottom_margin(view);
   return fit;
 }
 
@@ -202,11 +180,7 @@ class LanguageFit : public testing::TestWithParam<std::string> {
     Fit fit = ControlFit(*record);
     std::string shown = DisplayText(record->text, Lines::kSeveral);
     EXPECT_LE(fit.width, fit.roomWidth) << name << " too narrow for\n" << shown;
-    EXPECT_LE(fit.spacedHeight, fit.roomHeight) << name << " too low for\n"
-                                                << shown;
-    if (fit.height > fit.roomHeight) {
-      Scrolling().push_back(GetParam() + " " + name);
-    }
+    EXPECT_LE(fit.height, fit.roomHeight) << name << " too low for\n" << shown;
     EXPECT_EQ(fit.unknownGlyphs, 0) << name << " lacks glyphs for\n" << shown;
     if (record->kind == ControlKind::kTextBox) {
       EXPECT_EQ(Scrolls(*record),
@@ -238,6 +212,15 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFit,
 // so that every text keeps its number.
 class LanguageFile : public testing::TestWithParam<std::string> {};
 
+// The last line of an info text, which a translation that says the text
+// in one line fewer leaves empty.
+bool EndsAnInfoText(int line) {
+  const int outcomeLine = line - kFirstOutcomeLine;
+  return line == kUpdateFoundInfoLine + 3 ||
+         (outcomeLine >= 0 && outcomeLine < 3 * (kLastOutcome + 1) &&
+          outcomeLine % 3 == 2);
+}
+
 TEST_P(LanguageFile, IsUtf8OrWindows1252InTheLinesOfEnglish) {
   const std::string english =
       test_server::ReadWholeFile("language/English.txt");
@@ -254,7 +237,9 @@ TEST_P(LanguageFile, IsUtf8OrWindows1252InTheLinesOfEnglish) {
   const std::vector<std::string> englishLines = SplitAtLineFeeds(english);
   for (std::size_t n = 0; n < lines.size() && n < englishLines.size(); ++n) {
     const std::string& line = lines[n];
-    EXPECT_EQ(line.empty(), englishLines[n].empty()) << "line " << n;
+    if (!(line.empty() && EndsAnInfoText(static_cast<int>(n)))) {
+      EXPECT_EQ(line.empty(), englishLines[n].empty()) << "line " << n;
+    }
     // A blank that ends a version label's line parts it from the number.
     EXPECT_EQ(
         line.size() - line.find_last_not_of(' ') - 1,
@@ -284,13 +269,6 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFile,
 class WidestReport : public testing::Environment {
  public:
   void TearDown() override {
-    std::sort(Scrolling().begin(), Scrolling().end());
-    Scrolling().erase(std::unique(Scrolling().begin(), Scrolling().end()),
-                      Scrolling().end());
-    for (const std::string& text : Scrolling()) {
-      std::printf("taller than its box in a fallback font's lines: %s\n",
-                  text.c_str());
-    }
     for (const auto& [control, widest] : Widest()) {
       std::string lines = widest.shown;
       std::replace(lines.begin(), lines.end(), '\n', '|');

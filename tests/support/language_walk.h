@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "check/check_report.h"
@@ -21,13 +24,27 @@
 
 namespace language_walk {
 
-// The names of the files in language/ (run from the source folder).
+// The names of the files in language/ (run from the source folder). Asked
+// for while the tests are listed, before any runs: a folder it cannot read
+// ends the program with a line that says so, where a thrown error would end
+// it before the test runner's output is flushed.
 inline std::vector<std::string> LanguageNames() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("language")) {
-    if (entry.path().extension() == ".txt") {
-      names.push_back(entry.path().stem().string());
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("language", error), end;
+       !error && entry != end; entry.increment(error)) {
+    if (entry->path().extension() == ".txt") {
+      names.push_back(entry->path().stem().string());
     }
+  }
+  if (error || names.empty()) {
+    const std::string why = error ? error.message() : "none there";
+    std::fprintf(stderr,
+                 "no language files in %s/language (%s): run from the "
+                 "source folder\n",
+                 std::filesystem::current_path(error).string().c_str(),
+                 why.c_str());
+    std::exit(1);
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -17,6 +17,7 @@
 
 #include "app/fonts.h"
 #include "platform/platform.h"
+#include "platform/win32/fallback_face.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/shown_text.h"
 #include "platform/win32/toolkit_state.h"
@@ -36,6 +37,29 @@ using platform::win32::ControlRecord;
 // side, in pixels.
 constexpr int kButtonEdge = 3;
 constexpr int kCaptionIndent = 8;
+
+// A fault in the program or in Wine would otherwise end the run with a
+// crash dialog no one sees, or without a word: it is said, with the test it
+// ended, and the process ends at once with the fault's code.
+LONG WINAPI SayWhichTestFaulted(EXCEPTION_POINTERS* fault) {
+  const testing::TestInfo* test =
+      testing::UnitTest::GetInstance()->current_test_info();
+  std::fprintf(stderr, "fault 0x%08lX at %p in %s.%s\n",
+               fault->ExceptionRecord->ExceptionCode,
+               fault->ExceptionRecord->ExceptionAddress,
+               test != nullptr ? test->test_suite_name() : "no test",
+               test != nullptr ? test->name() : "");
+  std::fflush(stderr);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Set before the runner prints its first line, which an ending process
+// would otherwise leave in the buffer.
+const bool kFaultsAreSaid = [] {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  SetUnhandledExceptionFilter(SayWhichTestFaulted);
+  return true;
+}();
 
 // Handles what is waiting, so that every control has painted.
 void Settle() {
@@ -200,6 +224,30 @@ TEST_P(LanguageFit, EveryTextFitsItsControlInEveryState) {
     SaveClientArea(
         platform::win32::FindWindowRecord(kMainWindow)->handle,
         std::filesystem::path(folder) / ("result-" + GetParam() + ".bmp"));
+  }
+}
+
+// A control font without East Asian glyphs draws each language's text in
+// that language's own forms of the Han characters, from the fonts the test
+// machines have (Noto's, scripts/packages/fonts.txt).
+TEST(FallbackFace, EastAsianTextsAreDrawnInTheirLanguagesForms) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* face;
+  } cases[] = {
+      {L"\u30A8\u30E9\u30FC", L"Noto Sans CJK JP"},   // Japanese, kana
+      {L"\u60C5\u5831 \u30A8", L"Noto Sans CJK JP"},  // kanji and kana
+      {L"\uC624\uB958", L"Noto Sans CJK KR"},         // Korean
+      {L"\u9519\u8BEF", L"Noto Sans CJK SC"},         // Simplified
+      {L"\u4FE1\u606F", L"Noto Sans CJK SC"},         // in both, GB 2312 has it
+      {L"\u932F\u8AA4", L"Noto Sans CJK TC"},         // Traditional
+  };
+  const HFONT control =
+      platform::win32::NativeFont(nullptr, USER_DEFAULT_SCREEN_DPI);
+  for (const auto& test : cases) {
+    EXPECT_EQ(Utf8FromWide(platform::win32::FaceForText(control, test.text)),
+              Utf8FromWide(test.face))
+        << Utf8FromWide(test.text);
   }
 }
 
