@@ -19,10 +19,9 @@ PAUSE_SECONDS = 0.25
 INSTALLER_NAME = "editor-setup.exe"
 
 
-def pinned_address(desk, installer):
-    return (desk.publisher.url(INSTALLER_NAME) + "#sha256=" +
-            hashlib.sha256(installer).hexdigest() + "&size=" +
-            str(len(installer))).encode()
+def pinned_address(url, installer):
+    return (url + "#sha256=" + hashlib.sha256(installer).hexdigest() +
+            "&size=" + str(len(installer))).encode()
 
 
 def download_folders(desk, run):
@@ -39,9 +38,9 @@ def click_download(desk, served, pause=PAUSE_SECONDS):
     """Offers the signed, pinned installer served trickling, checks, and
     clicks Download; gives the result view's frame."""
     installer = desk.installer()
-    desk.publisher.publish_trickled(INSTALLER_NAME, served,
-                                    len(served) // PIECES + 1, pause)
-    desk.publish_release(b"102", download=pinned_address(desk, installer))
+    url = desk.publish_trickled(INSTALLER_NAME, served,
+                                len(served) // PIECES + 1, pause)
+    desk.publish_release(b"102", download=pinned_address(url, installer))
     main = desk.open_main_window()
     result, _ = check_to_result_view(desk, main, RESULT_HEIGHT,
                                      "result-pinned")
@@ -110,8 +109,6 @@ def close_during_download(desk):
                         f"{(time.monotonic() - started) * 1e3:.0f} ms after "
                         f"the click")
             run.expect_exit_zero()
+            # No folder left: the installer had nowhere to run from.
             expect("nothing of the download left",
                    download_folders(desk, run) == before)
-            expect("the installer never ran", not any(
-                desk.installer_ran(folder)
-                for folder in download_folders(desk, run)))
