@@ -5,10 +5,13 @@
 //   - throughput of both for a 64 MiB body with a content length, chunked,
 //     and delimited by the end of sending;
 //   - peak resident memory of quorvel-fetch for a 1 MiB and a 64 MiB body;
-// then the time of a whole RunUpdateCheck in muted mode beyond its pauses,
-// and of the same check through a name of two addresses whose first never
-// answers, beside one whose first is live (two_address_names.cpp).
-// Linux only: it starts processes with posix_spawn and reads their rusage.
+// then the verified download of a pinned 100 MiB body against curl -o and
+// sha256sum (CompareVerifiedDownload); then the time of a whole
+// RunUpdateCheck in muted mode beyond its pauses, and of the same check through
+// a name of two addresses whose first never answers, beside one whose first is
+// live (two_address_names.cpp). Linux only: it starts processes with
+// posix_spawn and reads their rusage.
+#include <sodium.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -250,6 +253,73 @@ void CompareWithCurl(const char* label, const ScriptedServer& server,
   std::filesystem::remove(file);
 }
 
+// The SHA-256 of count bytes of block repeated, as hex.
+std::string RepeatedSha256(const std::string& block, std::int64_t count) {
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  for (std::int64_t i = 0; i < count; ++i) {
+    crypto_hash_sha256_update(
+        &state, reinterpret_cast<const unsigned char*>(block.data()),
+        block.size());
+  }
+  unsigned char hash[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&state, hash);
+  char hex[2 * sizeof hash + 1];
+  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+  return hex;
+}
+
+// The Download button's verified download (quorvel-download) of a pinned
+// body over plain HTTP, against curl -o followed by sha256sum of the same
+// file; its peak memory for a small and a large body, and the longest the
+// program went between two looks for window events meanwhile.
+void CompareVerifiedDownload(ScriptedServer& server, const std::string& ours,
+                             const char* curl,
+                             const std::filesystem::path& file) {
+  const std::string block(kBlock, 'v');
+  std::vector<std::string> pinned;
+  for (const std::int64_t size : {1 * kMiB, 100 * kMiB}) {
+    const std::string target = BodyTarget(size / kMiB, "installer");
+    server.Answer(target,
+                  {Send(LengthAnswerHead(size)), Send(block, size / kBlock)});
+    pinned.push_back(server.Url(target) +
+                     "#sha256=" + RepeatedSha256(block, size / kBlock) +
+                     "&size=" + std::to_string(size));
+  }
+  const std::string url = server.Url(BodyTarget(100, "installer"));
+  std::printf("verified download, 100 MiB, median of %d:\n", kLargeRuns);
+  std::vector<double> oursSeconds;
+  std::vector<double> curlSeconds;
+  for (int i = 0; i < kLargeRuns; ++i) {
+    std::fflush(stdout);
+    const Run run = RunProcess({ours, pinned[1]});
+    if (run.status != 0) {
+      std::fprintf(stderr, "quorvel-download failed\n");
+      std::exit(1);
+    }
+    oursSeconds.push_back(run.seconds);
+    std::filesystem::remove(file);
+    const Run fetched = RunProcess({curl, "-s", "-o", file.string(), url});
+    std::fflush(stdout);
+    // Only the time counts; the printed hash would clutter the figures.
+    const Run hashed =
+        RunProcess({"sh", "-c", "sha256sum \"$0\" >/dev/null", file.string()});
+    curlSeconds.push_back(fetched.seconds + hashed.seconds);
+  }
+  std::filesystem::remove(file);
+  const double oursMedian = Median(oursSeconds);
+  const double curlMedian = Median(curlSeconds);
+  std::printf(
+      "  quorvel-download %.0f ms, curl -o + sha256sum %.0f ms, ratio %.2f\n",
+      oursMedian * 1e3, curlMedian * 1e3, oursMedian / curlMedian);
+  std::printf("verified download, peak resident memory:\n");
+  for (std::size_t i = 0; i < pinned.size(); ++i) {
+    std::fflush(stdout);
+    const Run run = RunProcess({ours, pinned[i]});
+    std::printf("  %3d MiB %ld KiB\n", i == 0 ? 1 : 100, run.peakKiB);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -277,6 +347,8 @@ int main(int argc, char** argv) {
 
   CompareWithCurl("http", server, ours, curl, file);
   CompareWithCurl("https", tlsServer, ours, curl, file);
+  CompareVerifiedDownload(server, ownFolder + "/quorvel-download",
+                          argc > 1 ? argv[1] : "curl", file);
 
   server.Answer("/changes.txt",
                 {Send(LengthAnswerHead(12) + "one\r\ntwo\r\nthree")});

@@ -54,7 +54,7 @@ bool BodyFile::Keep() {
   if (!Flush() ||
       (keepTargetPermissions_ &&
        !platform::TakePermissionsOf(file_, target_)) ||
-      !GiveUniqueName(file_, front_, back_, path_)) {
+      !GiveName()) {
     Drop();
     return false;
   }
@@ -67,6 +67,14 @@ bool BodyFile::Keep() {
     platform::DeleteFileAt(path_);
   }
   return kept;
+}
+
+bool BodyFile::GiveName() {
+  if (!nameWithoutToken_) {
+    return GiveUniqueName(file_, front_, back_, path_);
+  }
+  path_ = front_ + back_;
+  return platform::NameUnnamedFile(file_, path_);
 }
 
 void BodyFile::Drop() {

@@ -32,11 +32,16 @@ class BodyFile final : public BodySink {
   // new one; Keep fails when target is no regular file.
   void KeepTargetPermissions() { keepTargetPermissions_ = true; }
 
+  // The whole body is named front + back exactly, no token between: for a
+  // folder of its own, where no other name can stand.
+  void NameWithoutToken() { nameWithoutToken_ = true; }
+
   // Where the kept body is.
   const std::string& Path() const { return target_.empty() ? path_ : target_; }
 
  private:
   bool Flush();
+  bool GiveName();
 
   std::string folder_;
   std::string front_;
@@ -46,4 +51,5 @@ class BodyFile final : public BodySink {
   platform::File* file_ = nullptr;
   std::string pending_;  // body bytes not yet written
   bool keepTargetPermissions_ = false;
+  bool nameWithoutToken_ = false;
 };

@@ -44,7 +44,7 @@ FetchEnd ReceiveBody(platform::Connection* connection, BodyDecoder& decoder,
   while (end == FetchEnd::kDone && decoder.verdict == BodyVerdict::kNeedMore) {
     const platform::Received read = platform::ReceiveSomeBytes(
         connection, block.data(), BytesWanted(decoder, block.size()),
-        deadlines.Wait());
+        deadlines.BodyWait());
     switch (read.end) {
       case platform::ReceiveEnd::kBytes:
         end = TakeBodyPiece(decoder, {block.data(), read.count}, sink,

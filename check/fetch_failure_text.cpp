@@ -50,7 +50,8 @@ std::string ConnectFailureText(platform::ConnectFailure failure) {
   return "unknown";
 }
 
-std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes) {
+std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes,
+                   const FetchBounds& bounds) {
   const std::string status = std::to_string(fetched.status);
   switch (fetched.end) {
     case FetchEnd::kDone:
@@ -92,7 +93,7 @@ std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes) {
     case FetchEnd::kBodyTooLarge:
       return "body over " + SizeText(mostBodyBytes);
     case FetchEnd::kTooSlow:
-      return "not done within " + std::to_string(kMostFetchSeconds) + " s";
+      return "not done within " + std::to_string(bounds.wholeSeconds) + " s";
     case FetchEnd::kWriteFailed:
       return "body could not be written";
   }
@@ -101,13 +102,20 @@ std::string Reason(const Fetched& fetched, std::int64_t mostBodyBytes) {
 
 }  // namespace
 
-std::string FetchFailureText(std::string_view url, const Fetched& fetched,
-                             std::int64_t mostBodyBytes) {
-  std::string text = "quorvel: download failed: ";
-  text += url;
+std::string FetchFailureReason(std::string_view url, const Fetched& fetched,
+                               std::int64_t mostBodyBytes,
+                               const FetchBounds& bounds) {
+  std::string text(url);
   if (fetched.lastUrl != TrimmedUrl(url)) {
     text += " (last tried " + fetched.lastUrl + ")";
   }
-  text += ": " + Reason(fetched, mostBodyBytes);
+  text += ": " + Reason(fetched, mostBodyBytes, bounds);
   return text;
+}
+
+std::string FetchFailureText(std::string_view url, const Fetched& fetched,
+                             std::int64_t mostBodyBytes,
+                             const FetchBounds& bounds) {
+  return "quorvel: download failed: " +
+         FetchFailureReason(url, fetched, mostBodyBytes, bounds);
 }

@@ -58,8 +58,9 @@ bool EndedByAWait(FetchEnd end) {
 }  // namespace
 
 Fetched FetchUrl(std::string_view url, BodySink& sink,
-                 std::int64_t mostBodyBytes) {
-  const Deadlines deadlines{platform::MonotonicSeconds() + kMostFetchSeconds};
+                 std::int64_t mostBodyBytes, const FetchBounds& bounds) {
+  const Deadlines deadlines{platform::MonotonicSeconds() + bounds.wholeSeconds,
+                            bounds.bodySilenceSeconds};
   Fetched fetched;
   std::string current(TrimmedUrl(url));
   for (int redirects = 0;; ++redirects) {

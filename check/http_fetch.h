@@ -8,6 +8,7 @@
 
 #include "check/answer_head.h"
 #include "check/body_decoder.h"
+#include "check/waits.h"
 #include "platform/platform.h"
 
 // Where a download's body goes. Open comes once the answer is accepted, then
@@ -50,6 +51,14 @@ inline constexpr int kMostRedirects = 5;
 // A whole fetch, redirects included, whatever trickles in.
 inline constexpr int kMostFetchSeconds = 60;
 
+// The time a fetch may take: the whole of it, redirects included, and the
+// longest silence within its body. Connecting, the handshake with the head
+// and sending keep their own kWaitSeconds each, within the whole.
+struct FetchBounds {
+  std::int64_t wholeSeconds = kMostFetchSeconds;
+  std::int64_t bodySilenceSeconds = kWaitSeconds;
+};
+
 struct Fetched {
   FetchEnd end = FetchEnd::kBadUrl;
   int status = 0;  // the last answer's status code, when one came
@@ -65,13 +74,19 @@ struct Fetched {
 // answer is accepted; after Open, the sink gets Keep exactly when the fetch
 // ends kDone.
 Fetched FetchUrl(std::string_view url, BodySink& sink,
-                 std::int64_t mostBodyBytes = kMostBodyBytes);
+                 std::int64_t mostBodyBytes = kMostBodyBytes,
+                 const FetchBounds& bounds = {});
 
-// One line that says why the fetch of url failed, for the diagnosis log: the
-// URL as given, the last URL tried when a redirect led elsewhere, and the
-// reason.
+// One line that says why the fetch of url failed, for the diagnosis log:
+// "quorvel: download failed: ", the URL as given, the last URL tried when a
+// redirect led elsewhere, and the reason.
 std::string FetchFailureText(std::string_view url, const Fetched& fetched,
-                             std::int64_t mostBodyBytes = kMostBodyBytes);
+                             std::int64_t mostBodyBytes = kMostBodyBytes,
+                             const FetchBounds& bounds = {});
+// The same line without its "quorvel: download failed: " start.
+std::string FetchFailureReason(std::string_view url, const Fetched& fetched,
+                               std::int64_t mostBodyBytes,
+                               const FetchBounds& bounds);
 
 // 1 when the network layer is available.
 int StartNetwork();

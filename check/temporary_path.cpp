@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "check/unique_file.h"
 #include "check/url_parts.h"
 #include "platform/platform.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr std::string_view kNamePrefix = "quorvel-";
 constexpr std::string_view kWindowsForbidden = "<>:\"/\\|?*";
+// An installer's name when its address names no file.
+constexpr std::string_view kNoFileName = "download";
 
 }  // namespace
 
@@ -35,6 +38,25 @@ std::string PortableFileName(std::string_view name) {
     }
   }
   return portable;
+}
+
+bool MakeTemporaryFolder(std::string& path) {
+  return MakeUniqueFolder(platform::TemporaryDirectory() +
+                              platform::kPathSeparator +
+                              std::string(kNamePrefix),
+                          path);
+}
+
+std::string InstallerFileName(std::string_view url) {
+  UrlParts parts;
+  std::string name;
+  if (SplitUrl(url, parts)) {
+    const std::string_view path =
+        std::string_view(parts.path).substr(0, parts.path.find('?'));
+    name = PortableFileName(path.substr(path.rfind('/') + 1));
+  }
+  return name.empty() || name == "." || name == ".." ? std::string(kNoFileName)
+                                                     : name;
 }
 
 BodyFile TemporaryBodyFile(std::string_view url) {

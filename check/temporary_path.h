@@ -18,3 +18,12 @@ std::string PortableFileName(std::string_view name);
 // A body file for url, kept under its own name in the temporary directory:
 // "quorvel-<unique>-<portable file part of url>". The caller deletes it.
 BodyFile TemporaryBodyFile(std::string_view url);
+
+// Makes a new folder of the user's own in the temporary directory,
+// "quorvel-<unique>", and sets path to it. False when none can be made.
+bool MakeTemporaryFolder(std::string& path);
+
+// The name a downloaded installer keeps: the last segment of url's path
+// (no query, no fragment) as PortableFileName makes it; "download" when that
+// is empty or a dot segment.
+std::string InstallerFileName(std::string_view url);

@@ -30,16 +30,29 @@ std::string RandomToken() {
   return token;
 }
 
-}  // namespace
-
-bool GiveUniqueName(platform::File* file, const std::string& front,
-                    const std::string& back, std::string& path) {
+// Gives path front + a fresh token + back until make takes it.
+template <typename Make>
+bool TakeUniqueName(const std::string& front, const std::string& back,
+                    std::string& path, Make make) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     path = front + RandomToken() + back;
-    if (platform::NameUnnamedFile(file, path)) {
+    if (make(path)) {
       return true;
     }
   }
   path.clear();
   return false;
+}
+
+}  // namespace
+
+bool GiveUniqueName(platform::File* file, const std::string& front,
+                    const std::string& back, std::string& path) {
+  return TakeUniqueName(front, back, path, [file](const std::string& name) {
+    return platform::NameUnnamedFile(file, name);
+  });
+}
+
+bool MakeUniqueFolder(const std::string& front, std::string& path) {
+  return TakeUniqueName(front, {}, path, platform::CreateNewFolder);
 }

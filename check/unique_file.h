@@ -1,4 +1,4 @@
-// Names nobody else holds, for files made without one.
+// Names nobody else holds, for files made without one and for new folders.
 #pragma once
 
 #include <string>
@@ -10,3 +10,8 @@
 // when no name can be given.
 bool GiveUniqueName(platform::File* file, const std::string& front,
                     const std::string& back, std::string& path);
+
+// Creates a new folder (CreateNewFolder) named front + a random token, trying
+// fresh tokens while the name is taken. Sets path to its name. False when
+// none can be made.
+bool MakeUniqueFolder(const std::string& front, std::string& path);

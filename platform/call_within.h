@@ -1,19 +1,16 @@
 // A blocking call that may never return (a name look-up, a proxy
-// auto-config script) run on a thread of its own, so that the caller waits
-// for it only until its own deadline. A call that outlives the wait goes on
+// auto-config script) run on a helper thread, so that the caller waits for
+// it only until its own deadline. A call that outlives the wait goes on
 // alone and frees what it holds when it ends; it touches nothing of the
 // caller's.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -23,27 +20,44 @@ template <typename Result>
 std::optional<Result> CallWithin(std::function<Result()> call,
                                  const std::function<bool()>& passed,
                                  int lookMilliseconds) {
-  struct Shared {
-    std::mutex mutex;
-    std::condition_variable done;
+  // Held by the caller and the helper; the last to let go frees it.
+  struct Job {
+    explicit Job(std::function<Result()> work) : call(std::move(work)) {}
+    std::function<Result()> call;
     std::optional<Result> result;
+    std::atomic<int> holders{2};
+    void LetGo() {
+      if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete this;
+      }
+    }
   };
-  const auto shared = std::make_shared<Shared>();
-  try {
-    std::thread([shared, call = std::move(call)] {
-      Result result = call();
-      const std::lock_guard<std::mutex> lock(shared->mutex);
-      shared->result = std::move(result);
-      shared->done.notify_one();
-    }).detach();
-  } catch (const std::system_error&) {
+  auto* job = new Job(std::move(call));
+  Helper* helper = StartHelper(
+      [](void* context) {
+        auto* running = static_cast<Job*>(context);
+        running->result = running->call();
+        running->LetGo();
+      },
+      job);
+  if (helper == nullptr) {
+    delete job;
     return std::nullopt;
   }
-  std::unique_lock<std::mutex> lock(shared->mutex);
-  while (!shared->result && !passed()) {
-    shared->done.wait_for(lock, std::chrono::milliseconds(lookMilliseconds));
+  std::optional<Result> result;
+  for (;;) {
+    // Once the helper has returned, its result is whole.
+    if (WaitForHelper(helper, lookMilliseconds)) {
+      result = std::move(job->result);
+      break;
+    }
+    if (passed()) {
+      break;
+    }
   }
-  return std::exchange(shared->result, std::nullopt);
+  ReleaseHelper(helper);
+  job->LetGo();
+  return result;
 }
 
 }  // namespace platform

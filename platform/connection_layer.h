@@ -9,13 +9,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/abandoned_connections.h"
 #include "platform/platform.h"
 #include "platform/socket_operations.h"
 
 namespace platform {
 
+// Abandoned connections count as past every deadline, so that each wait
+// ends at its next look at the clock.
 inline bool DeadlinePassed(std::int64_t deadline) {
-  return MonotonicSeconds() >= deadline;
+  return MonotonicSeconds() >= deadline || ConnectionsAbandoned();
 }
 
 class ConnectionLayer {

@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/call_within.h"
+#include "platform/connection_layer.h"
 #include "platform/happy_eyeballs.h"
 #include "platform/platform.h"
 
@@ -61,7 +62,7 @@ LookupEnd LookUpName(const std::string& host, std::uint16_t port,
   std::optional<std::vector<SocketAddress>> found =
       CallWithin<std::vector<SocketAddress>>(
           [host, port] { return Resolve(host, port); },
-          [deadline] { return MonotonicSeconds() >= deadline; },
+          [deadline] { return DeadlinePassed(deadline); },
           static_cast<int>(kDeadlineLookMilliseconds));
   if (!found) {
     return LookupEnd::kTimedOut;

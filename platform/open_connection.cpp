@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/abandoned_connections.h"
 #include "platform/connection_layer.h"
 #include "platform/happy_eyeballs.h"
 #include "platform/name_lookup.h"
@@ -161,6 +162,10 @@ Connection* OpenConnection(const std::string& host, std::uint16_t port,
     lastWinner.Remember(host, winner);
   }
   return connection;
+}
+
+void AbandonConnections() {
+  gConnectionsAbandoned.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace platform

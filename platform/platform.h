@@ -108,6 +108,14 @@ File* CreateUnnamedFile(const std::string& folder);
 // stays open for writing either way.
 bool NameUnnamedFile(File* file, const std::string& path);
 
+// Creates a new folder, exclusively: fails when anything already stands at
+// path. The folder is for the user running alone (Linux: mode 0700;
+// Windows: an access list of that user alone).
+bool CreateNewFolder(const std::string& path);
+
+// Removes the empty folder at path; true when it is gone.
+bool DeleteFolder(const std::string& path);
+
 // The folder for temporary files, without a trailing separator: the "tmp"
 // environment variable in any letter case; on Linux, when unset, TMPDIR, then
 // "/tmp".
@@ -194,6 +202,27 @@ Received ReceiveSomeBytes(Connection* connection, char* buffer,
 
 // Closes a connection and what was started on it; nullptr is ignored.
 void CloseConnection(Connection* connection);
+
+// Makes every wait of the calls above, under way on any thread or yet to
+// come, end at its next look at the clock as if its deadline had passed:
+// for ending the program while a transfer runs on a helper thread. Safe to
+// call from any thread; there is no way back.
+void AbandonConnections();
+
+// ---------------------------------------------------------------------------
+// Helper threads
+
+struct Helper;  // opaque; each backend defines it
+
+// Runs work on a thread of its own (Windows: CreateThread). nullptr when no
+// thread can be started; work is then not run.
+Helper* StartHelper(void (*work)(void* context), void* context);
+// Waits until the helper's work has returned or milliseconds have passed;
+// true when it has returned.
+bool WaitForHelper(Helper* helper, int milliseconds);
+// Lets go of a helper: at once when its work has returned, else when it
+// does. nullptr is ignored.
+void ReleaseHelper(Helper* helper);
 
 // ---------------------------------------------------------------------------
 // Window toolkit
@@ -297,6 +326,10 @@ struct Event {
 
 // Blocks until the next event of any of the program's windows.
 Event WaitForEvent();
+// The same, but gives up when milliseconds pass first: for a program that
+// follows work on a helper thread while its windows keep answering. The
+// in-memory toolkit delivers no event-script line here: it only waits.
+bool WaitForEventWithin(int milliseconds, Event& event);
 
 // A modal message box with an OK button and no owner. A null title means no
 // title at all: the system shows its default one.
@@ -328,6 +361,12 @@ bool StartProgram(const std::string& commandLine);
 // vouches for.
 bool OpenWithDefaultHandler(const std::string& text,
                             const std::string* workingDirectory);
+// Hands a downloaded file whose bytes are verified to the system. Windows:
+// ShellExecute "open", the file's folder as the working folder. Linux: the
+// file is made executable for the user, then started when it is a program
+// (an ELF file, an AppImage, a script beginning "#!"), else opened with the
+// desktop's handler. Not waited for; false when it cannot be handed over.
+bool StartVerifiedFile(const std::string& path);
 // Opens an "http://" or "https://" address (scheme in any letter case) with
 // the system's handler of that scheme alone, never as a file name or a
 // program: on Windows the http or https class through ShellExecuteEx, on

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=OFF \
   -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF -DQUORVEL_GTK=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target quorvel-bench quorvel-fetch \
+cmake --build build-bench -j"$(nproc)" --target quorvel-bench quorvel-fetch quorvel-download \
   quorvel quorvel-window-start bare-gtk-window bare-gtk-controls
 build-bench/bench/quorvel-bench
 

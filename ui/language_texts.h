@@ -23,6 +23,9 @@ inline constexpr int kChangeLogCaptionLine = 44;
 inline constexpr int kCheckCaptionLine = 45;
 inline constexpr int kDownloadCaptionLine = 46;
 inline constexpr int kCloseCaptionLine = 47;
+inline constexpr int kDownloadingStatusLine = 48;
+inline constexpr int kDownloadFailedLine = 49;
+inline constexpr int kDownloadDiffersLine = 50;
 
 // The language lines joined by single line feeds, nothing at either end.
 std::string LanguageLinesJoined(std::initializer_list<int> lines);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "check/installer_pin.h"
 #include "check/update_check.h"
 #include "data/run_mode.h"
 #include "data/tables.h"
@@ -13,6 +14,7 @@
 #include "ui/control_layout.h"
 #include "ui/language_texts.h"
 #include "ui/start_or_open.h"
+#include "ui/verified_download.h"
 #include "ui/window_numbers.h"
 #include "ui/window_resources.h"
 
@@ -85,18 +87,24 @@ void OpenMainWindow() {
 namespace {
 
 // The button's role follows from its caption alone: while it reads the
-// check caption it checks, afterwards it opens the download.
-void ActionButtonClicked() {
+// check caption it checks, afterwards it opens the download, or downloads
+// and starts the installer a signature pins. True when the program is to
+// end.
+bool ActionButtonClicked() {
+  InstallerPin pin;
   if (platform::ControlText(kActionButton) ==
       LanguageTable[kCheckCaptionLine]) {
     platform::EnableControl(kActionButton, false);
     platform::EnableControl(kCloseButton, false);
     if (RunUpdateCheck() == 1) ShowUpdateResult();
+  } else if (SignedInstallerPin(pin)) {
+    return RunVerifiedDownload(pin);
   } else if (ChecksAreSigned()) {
     StartOrOpen(RemoteVersionInfo[1]);
   } else {
     OpenWebAddress(RemoteVersionInfo[1]);
   }
+  return false;
 }
 
 void RunMainEventLoop() {
@@ -106,7 +114,7 @@ void RunMainEventLoop() {
     if (event.kind == platform::EventKind::kControl) {
       switch (event.number) {
         case kActionButton:
-          ActionButtonClicked();
+          if (ActionButtonClicked()) quit = 1;
           break;
         case kCloseButton:
           quit = 1;

@@ -3,6 +3,10 @@
 // loop reaps each child once it ends.
 #include <glib.h>
 #include <spawn.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string_view>
 
 #include <string>
 #include <vector>
@@ -14,6 +18,13 @@ extern char** environ;
 
 namespace platform {
 namespace {
+
+constexpr std::string_view kElfMagic =
+    "\x7f"
+    "ELF";
+constexpr std::string_view kScriptMagic = "#!";
+// Read, write and run for the user alone, who already owns the folder.
+constexpr mode_t kVerifiedFileMode = 0700;
 
 // The program part of a command line as Windows reads one: up to the closing
 // double quote when it begins with one, else up to the first blank.
@@ -61,6 +72,19 @@ bool OpenWithDesktop(const std::string& text,
          Spawn({"gio", "open", text}, true, workingDirectory);
 }
 
+// Whether the file at path is one the system runs itself: an ELF file (an
+// AppImage is one) or a script that names its interpreter.
+bool IsProgramFile(const std::string& path) {
+  char start[4] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const std::size_t count = std::fread(start, 1, sizeof start, file);
+  std::fclose(file);
+  const std::string_view read(start, count);
+  return read.substr(0, kElfMagic.size()) == kElfMagic ||
+         read.substr(0, kScriptMagic.size()) == kScriptMagic;
+}
+
 }  // namespace
 
 bool StartProgram(const std::string& commandLine) {
@@ -78,6 +102,13 @@ bool OpenWithDefaultHandler(const std::string& text,
     workingDirectory = nullptr;
   }
   return OpenWithDesktop(text, workingDirectory);
+}
+
+bool StartVerifiedFile(const std::string& path) {
+  const std::string folder = path.substr(0, path.rfind('/'));
+  if (chmod(path.c_str(), kVerifiedFileMode) != 0) return false;
+  return IsProgramFile(path) ? Spawn({path}, false, &folder)
+                             : OpenWithDesktop(path, &folder);
 }
 
 bool OpenWebAddress(const std::string& address) {

@@ -182,18 +182,49 @@ void EndToolkit() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-Event WaitForEvent() {
+namespace {
+
+gboolean MarkPassed(gpointer passed) {
+  *static_cast<bool*>(passed) = true;
+  return G_SOURCE_REMOVE;
+}
+
+// The next delivered event into event; false when *passed turns true first
+// (never, without a timer that sets it).
+bool NextEvent(const bool& passed, Event& event) {
   gtk::ShowNewWindows();
   for (;;) {
     while (gEvents.empty()) {
       // Nothing could ever arrive: end the program's loop as a close would.
-      if (!gHaveDisplay || gWindows.empty()) return {EventKind::kClose, 0};
+      if (!gHaveDisplay || gWindows.empty()) {
+        event = {EventKind::kClose, 0};
+        return true;
+      }
+      if (passed) return false;
       if (!gtk::DeliverWaitingInput()) g_main_context_iteration(nullptr, TRUE);
     }
-    Event event = gEvents.front();
+    event = gEvents.front();
     gEvents.pop_front();
-    if (IsDelivered(event)) return event;
+    if (IsDelivered(event)) return true;
   }
+}
+
+}  // namespace
+
+Event WaitForEvent() {
+  const bool never = false;
+  Event event{};
+  NextEvent(never, event);
+  return event;
+}
+
+bool WaitForEventWithin(int milliseconds, Event& event) {
+  bool passed = false;
+  const guint timer =
+      g_timeout_add(static_cast<guint>(milliseconds), MarkPassed, &passed);
+  const bool got = NextEvent(passed, event);
+  if (!passed) g_source_remove(timer);
+  return got;
 }
 
 }  // namespace platform

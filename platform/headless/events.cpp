@@ -56,6 +56,13 @@ Event WaitForEvent() {
   }
 }
 
+bool WaitForEventWithin(int milliseconds, Event&) {
+  // The script holds only what a user does; while the program follows work
+  // of its own, nothing of it is taken.
+  SleepMilliseconds(milliseconds);
+  return false;
+}
+
 void ShowMessageBox(const std::string* title, const std::string& text) {
   std::optional<std::string> shownTitle;
   if (title != nullptr) shownTitle = *title;
@@ -66,6 +73,11 @@ bool StartProgram(const std::string&) { return false; }
 
 bool OpenWithDefaultHandler(const std::string& text, const std::string*) {
   headless::TheToolkit().state.started.push_back(text);
+  return true;
+}
+
+bool StartVerifiedFile(const std::string& path) {
+  headless::TheToolkit().state.started.push_back(path);
   return true;
 }
 

@@ -35,6 +35,7 @@ namespace platform {
 namespace {
 
 constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kPrivateFolderMode = 0700;
 // Read, write and execute for owner, group and others; no special bits.
 constexpr mode_t kPermissionBits = 0777;
 
@@ -124,6 +125,15 @@ void CloseFile(File* file) {
     unlink(file->hiddenPath.c_str());
   }
   delete file;
+}
+
+bool CreateNewFolder(const std::string& path) {
+  // mkdir never follows a symbolic link standing at path: it fails on it.
+  return mkdir(path.c_str(), kPrivateFolderMode) == 0;
+}
+
+bool DeleteFolder(const std::string& path) {
+  return rmdir(path.c_str()) == 0 || errno == ENOENT;
 }
 
 bool DeleteFileAt(const std::string& path) {

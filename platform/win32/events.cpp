@@ -121,13 +121,29 @@ bool IsDelivered(const Event& event) {
   return IsWindowEnabled(window) != FALSE;
 }
 
-Event NextQueuedEvent() {
+// The next queued event; false when the tick count reaches until first
+// (never, for kForever).
+constexpr ULONGLONG kForever = ~ULONGLONG{0};
+bool NextQueuedEvent(ULONGLONG until, Event& event) {
   auto& events = TheToolkit().events;
   while (events.empty()) {
     MSG message;
-    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+    if (until != kForever) {
+      if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= until) return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(until - now),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        continue;
+      }
+      if (message.message == WM_QUIT) {
+        event = {EventKind::kOther, -1};
+        return true;
+      }
+    } else if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
       // WM_QUIT, which nothing of ours posts.
-      return {EventKind::kOther, -1};
+      event = {EventKind::kOther, -1};
+      return true;
     }
     if (InputForDisabledWindow(message) || MoveFocusOnTab(message) ||
         PressFocusedButtonOnEnter(message)) {
@@ -141,21 +157,29 @@ Event NextQueuedEvent() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  const Event event = events.front();
+  event = events.front();
   events.pop_front();
-  return event;
+  return true;
 }
 
 }  // namespace
 
 Event WaitForEvent() {
   win32::ShowNewWindows();
-  for (;;) {
-    const Event event = NextQueuedEvent();
-    if (IsDelivered(event)) {
-      return event;
-    }
+  Event event{};
+  while (!NextQueuedEvent(kForever, event) || !IsDelivered(event)) {
   }
+  return event;
+}
+
+bool WaitForEventWithin(int milliseconds, Event& event) {
+  win32::ShowNewWindows();
+  const ULONGLONG until =
+      GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+  while (NextQueuedEvent(until, event)) {
+    if (IsDelivered(event)) return true;
+  }
+  return false;
 }
 
 }  // namespace platform

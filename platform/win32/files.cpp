@@ -202,6 +202,17 @@ void CloseFile(File* file) {
   delete file;
 }
 
+bool CreateNewFolder(const std::string& path) {
+  OwnerOnlySecurity security;
+  return security.Attributes() != nullptr &&
+         CreateDirectoryA(path.c_str(), security.Attributes()) != 0;
+}
+
+bool DeleteFolder(const std::string& path) {
+  return RemoveDirectoryA(path.c_str()) != 0 ||
+         GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 bool DeleteFileAt(const std::string& path) {
   return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
          GetLastError() == ERROR_PATH_NOT_FOUND;

@@ -103,6 +103,16 @@ bool OpenWithDefaultHandler(const std::string& text,
   return result > 32;
 }
 
+bool StartVerifiedFile(const std::string& path) {
+  const std::string folder = path.substr(0, path.find_last_of("\\/"));
+  StartCom();
+  // "open" lets the system ask for elevation where an installer needs it and
+  // give an .msi to its handler.
+  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(
+      nullptr, "open", path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
+  return result > 32;
+}
+
 bool OpenWebAddress(const std::string& address) {
   const std::string scheme(WebScheme(address));
   if (scheme.empty()) return false;

@@ -286,12 +286,12 @@ TEST_F(CheckScenarioTest, SilentModeOpensTheWindowOnlyForAnUpdate) {
 
 // Signed files through the whole program, on the system's own clock: an
 // expiring signature is taken until its day and from its own address only,
-// and a signed, pinned address is started as it stands.
+// and a malformed pin is refused before anything is shown.
 TEST_F(CheckScenarioTest, ExpiringAndPinnedSignedFiles) {
   const PublisherKey key;
   const std::string url = server_.Url("/version.txt");
-  const std::string pinned =
-      std::string(kDownload) + "#sha256=" + std::string(64, 'A') + "&size=42";
+  const std::string badSize =
+      std::string(kDownload) + "#sha256=" + std::string(64, 'A') + "&size=042";
   const std::string noSize =
       std::string(kDownload) + "#sha256=" + std::string(64, 'A');
   const auto file = [&](const std::string& download,
@@ -319,9 +319,9 @@ TEST_F(CheckScenarioTest, ExpiringAndPinnedSignedFiles) {
       {"served at another address than it names",
        file(kDownload, until(server_.Url("/other.txt"), "9999-12-31")), false,
        ""},
-      {"pinned",
-       file(pinned, key.SignatureLine(SignedMessage("102", pinned, "NONE"))),
-       true, pinned},
+      {"size malformed",
+       file(badSize, key.SignatureLine(SignedMessage("102", badSize, "NONE"))),
+       false, ""},
       {"pin malformed",
        file(noSize, key.SignatureLine(SignedMessage("102", noSize, "NONE"))),
        false, ""},

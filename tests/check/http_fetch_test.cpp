@@ -430,6 +430,45 @@ TEST_F(FetchTest, FetchUrlSaysWhyItEnded) {
   }
 }
 
+// A caller's own bounds: a body silent for longer than its silence bound
+// fails, and a trickle that outlasts the whole bound fails as too slow,
+// though each of its bytes came in time.
+TEST_F(FetchTest, CallersBoundsEndASilentBodyAndATrickle) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    int pauseMilliseconds;
+    FetchBounds bounds;
+    FetchEnd end;
+    const char* reason;
+  } cases[] = {
+      {"silent",
+       {head + "ab", "cdef"},
+       2200,
+       {60, 1},
+       FetchEnd::kBodyIncomplete,
+       "body incomplete"},
+      {"trickle",
+       {head, "a", "b", "c", "d", "e", "f"},
+       700,
+       {2, 10},
+       FetchEnd::kTooSlow,
+       "not done within 2 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(InPieces(c.pieces, c.pauseMilliseconds));
+    MemorySink sink;
+    const std::string url = server.Url("/f.txt");
+    const Fetched fetched = FetchUrl(url, sink, kMostBodyBytes, c.bounds);
+    EXPECT_EQ(fetched.end, c.end);
+    EXPECT_EQ(sink.calls, "open drop");
+    EXPECT_EQ(FetchFailureText(url, fetched, kMostBodyBytes, c.bounds),
+              "quorvel: download failed: " + url + ": " + c.reason);
+  }
+}
+
 TEST(FetchFailureText, NamesTheUrlAndTheReason) {
   const auto fetched = [](FetchEnd end, int status, const char* lastUrl,
                           bool viaProxy) {

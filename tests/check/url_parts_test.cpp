@@ -174,4 +174,27 @@ TEST(TemporaryPath, FilePartAndPortableName) {
   }
 }
 
+// The name a verified installer keeps: never a query, never a name that
+// leads out of its folder.
+TEST(TemporaryPath, InstallerFileName) {
+  const struct {
+    const char* url;
+    const char* name;
+  } cases[] = {
+      {"https://h/a/editor-1.02-setup.exe", "editor-1.02-setup.exe"},
+      {"https://h/get/setup.exe?token=a/b", "setup.exe"},
+      // The path as it is requested: bytes a request may not hold escaped.
+      {"https://h/a/b:c|d*.msi", "b_c%7Cd_.msi"},
+      {"https://h/a/%2e%2e", "%2e%2e"},
+      {"https://h/dir/", "download"},
+      {"https://h", "download"},
+      {"https://h/a/..", "download"},
+      {"https://h/.", "download"},
+      {"not a url", "download"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InstallerFileName(c.url), c.name) << c.url;
+  }
+}
+
 }  // namespace

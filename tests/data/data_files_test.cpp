@@ -121,21 +121,21 @@ TEST(LanguagePack, ShippedFilesFitTheWindow) {
     std::filesystem::current_path(previous);
 
     ASSERT_EQ(LanguageLinesStored, 51);
-    for (int line = 0; line <= 47; ++line) {
+    for (int line = 0; line <= 50; ++line) {
       EXPECT_FALSE(LanguageTable[line].empty()) << "line " << line;
-    }
-    for (int line = 48; line <= 50; ++line) {
-      EXPECT_TRUE(LanguageTable[line].empty()) << "line " << line;
     }
     EXPECT_EQ(LanguageTable[42].back(), ' ');
     EXPECT_EQ(LanguageTable[43].back(), ' ');
     // The status line is one line of a 280-pixel caption.
-    for (int line = 34; line <= 41; ++line) {
+    for (int line : {34, 35, 36, 37, 38, 39, 40, 41, 48}) {
       EXPECT_LE((LanguageTable[33] + " " + LanguageTable[line]).size(), 36u)
           << "line " << line;
     }
     // Info texts are lines of a 270-pixel box.
     for (int line = 6; line <= 32; ++line) {
+      EXPECT_LE(LanguageTable[line].size(), 38u) << "line " << line;
+    }
+    for (int line : {49, 50}) {
       EXPECT_LE(LanguageTable[line].size(), 38u) << "line " << line;
     }
     for (const std::string& text : LanguageTable) {

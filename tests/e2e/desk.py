@@ -10,6 +10,9 @@ A scenario sees the program only through these:
   desk.publish_release(latest, change_log=None, download=None)
                                   the publisher's version file (signed while
                                   desk.signed() holds) and change log
+  desk.publish_trickled(name, data, piece, pause)
+                                  data served as name, piece bytes at a time
+                                  with pause seconds between; gives its URL
   desk.signed()                   a context in which releases are signed and
                                   programs started trust the key
   desk.start(arguments, local_version=True, environment=None)
@@ -20,6 +23,11 @@ A scenario sees the program only through these:
                                   peak_memory_kib(), folder
   desk.marking_program()          a context giving a download address that
                                   starts a program, and ran(): whether it did
+  desk.installer()                the bytes of an installer stand-in that,
+                                  started, marks its own folder;
+                                  desk.installer_ran(folder) tells
+  desk.temporary_folder(run)      the program's temporary folder, where its
+                                  downloads go
   desk.open_main_window()         the main window's Frame once its controls
                                   can be clicked
   desk.open_about_window(main)    a banner click, and the About window's
@@ -184,6 +192,10 @@ class Desk:
         publisher.publish("version.txt", lines)
         if change_log:
             publisher.publish("changes.txt", change_log)
+
+    def publish_trickled(self, name, data, piece, pause):
+        self.publisher.publish_trickled(name, data, piece, pause)
+        return self.publisher.url(name)
 
     @contextlib.contextmanager
     def signed(self):

@@ -18,6 +18,9 @@ from desk import Desk, Frame, Run
 from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, VirtualDisplay,
                      expect, wait_until)
 from publisher import Publisher
+
+# The installer stand-in's length: enough to be seen coming in pieces.
+INSTALLER_PADDING = 200_000
 from tls_fixtures import make_authority, make_leaf, server_context
 
 # A point of the banner that no other control covers, read to tell whether
@@ -176,6 +179,19 @@ class GtkDesk(Desk):
             yield program.encode(), lambda: os.path.exists(marker)
         finally:
             shutil.rmtree(folder)
+
+
+    def installer(self):
+        """A program that marks, beside itself, that it ran: a script, as
+        the system starts it."""
+        return b'#!/bin/sh\ntouch "$(dirname "$0")/installer-ran"\n' + \
+            b"#" * INSTALLER_PADDING + b"\n"
+
+    def installer_ran(self, folder):
+        return os.path.exists(os.path.join(folder, "installer-ran"))
+
+    def temporary_folder(self, run):
+        return os.path.join(run.folder, "tmpdir")
 
 
 class Driver:

@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
 from desktop import DEADLINE_SECONDS
 
@@ -28,6 +29,8 @@ class Publisher:
         else:
             self.server = _TlsServer(("127.0.0.1", 0), handler, tls)
             self.origin = "https://localhost"
+        # name: (bytes, piece size, pause between pieces in seconds)
+        self.server.trickled = {}
         self.thread = threading.Thread(target=self.server.serve_forever,
                                        daemon=True)
 
@@ -42,6 +45,11 @@ class Publisher:
 
     def url(self, name):
         return f"{self.origin}:{self.server.server_address[1]}/{name}"
+
+    def publish_trickled(self, name, data, piece, pause):
+        """Serves data as name with its length, piece bytes at a time with
+        a pause between two pieces: a slow server, or a long download."""
+        self.server.trickled["/" + name] = (data, piece, pause)
 
     def publish(self, name, lines):
         with open(os.path.join(self.folder, name), "wb") as file:
@@ -102,3 +110,21 @@ class SigningKey:
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *_):
         pass
+
+    def do_GET(self):
+        trickled = self.server.trickled.get(self.path)
+        if trickled is None:
+            super().do_GET()
+            return
+        data, piece, pause = trickled
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            for start in range(0, len(data), piece):
+                if start > 0:
+                    time.sleep(pause)
+                self.wfile.write(data[start:start + piece])
+                self.wfile.flush()
+        except OSError:
+            pass  # the program gave up, as its test means it to

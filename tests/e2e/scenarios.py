@@ -9,6 +9,7 @@ import dataclasses
 import sys
 
 import check_scenarios
+import download_scenarios
 import input_scenarios
 import start_scenarios
 import window_scenarios
@@ -53,6 +54,9 @@ SCENARIOS = [
     Scenario(check_scenarios.startup_message_box),
     Scenario(start_scenarios.download_starts_a_program_only_when_signed),
     Scenario(input_scenarios.clicks_during_a_check),
+    Scenario(download_scenarios.verified_download_starts_the_installer),
+    Scenario(download_scenarios.tampered_download_starts_nothing),
+    Scenario(download_scenarios.close_during_download),
     Scenario(start_scenarios.unsigned_address_naming_a_file_starts_nothing,
              not_on={GTK: WINDOWS_SHELL}),
     Scenario(start_scenarios.planted_http_folder_is_not_opened,

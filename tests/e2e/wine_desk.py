@@ -45,6 +45,7 @@ class WineDesk(Desk):
         # size, by window.
         self.decorations = {}
         self.startups = []  # seconds from start to the main window shown
+        self.temporary = None  # temporary_folder's, once asked
 
     def run_program(self, folder, arguments, environment):
         shutil.copy(self.driver.program, folder)
@@ -119,6 +120,29 @@ class WineDesk(Desk):
         finally:
             if os.path.exists(marker):
                 os.remove(marker)
+
+    def installer(self):
+        """The installer stand-in, marker_installer.exe: it writes
+        marker.txt beside itself."""
+        helper = os.path.join(os.path.dirname(self.driver.client_size),
+                              "marker_installer.exe")
+        with open(helper, "rb") as file:
+            return file.read()
+
+    def installer_ran(self, folder):
+        return os.path.exists(os.path.join(folder, "marker.txt"))
+
+    def temporary_folder(self, run):
+        """The prefix's temporary folder, which the program takes from the
+        environment Wine gives it, as a Linux path."""
+        if self.temporary is None:
+            code, output = self.wine("cmd.exe", "/c", "echo %TMP%")
+            expect("the prefix's temporary folder", code == 0)
+            drive, _, rest = output.strip().partition(":")
+            self.temporary = os.path.join(
+                os.environ["WINEPREFIX"], "dosdevices", drive.lower() + ":",
+                *rest.strip("\\").split("\\"))
+        return self.temporary
 
     def wine(self, *arguments):
         """Runs a Windows program in the display's Wine session; returns its

@@ -22,13 +22,12 @@ headless::ToolkitState RunWholeProgram(const ProgramRun& run) {
 
 std::vector<std::string> NumberedLanguage() {
   std::vector<std::string> lines;
-  for (int n = 0; n <= 47; ++n) {
+  for (int n = 0; n <= 50; ++n) {
     lines.emplace_back("T");
     lines.back().append(std::to_string(n));
   }
   lines[42] = "Installed: ";
   lines[43] = "Latest: ";
-  lines.insert(lines.end(), {"", "", ""});
   return lines;
 }
 

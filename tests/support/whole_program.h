@@ -20,7 +20,7 @@ struct ProgramRun {
 headless::ToolkitState RunWholeProgram(const ProgramRun& run);
 
 // A language file whose line n reads "Tn", except lines 42 and 43, which
-// end with the separator before a version, and the unused lines 48 to 50.
+// end with the separator before a version.
 std::vector<std::string> NumberedLanguage();
 
 // Writes language/<name>.txt with the given lines.
