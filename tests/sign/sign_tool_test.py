@@ -85,7 +85,9 @@ class Publisher(unittest.TestCase):
 
     def checker_started(self):
         """What the download button of a silent check handed to the system,
-        or None when the check showed no update."""
+        or None when the check showed no update. A verified download shows
+        as b"verified NAME SHA256-HEX", NAME being its file's name in its
+        own quorvel-... folder."""
         with tempfile.TemporaryDirectory() as run:
             write(os.path.join(run, "localversion.txt"),
                   b"Example\n101\n" + self.base + b"version.txt\n" +
@@ -100,13 +102,25 @@ class Publisher(unittest.TestCase):
                    not k.lower().endswith("_proxy")}
             env["QUORVEL_EVENTS"] = os.path.join(run, "events.txt")
             env["QUORVEL_STATE"] = os.path.join(run, "state.jsonl")
+            env["TMPDIR"] = os.path.join(run, "tmp")
+            os.mkdir(env["TMPDIR"])
             subprocess.run([HEADLESS, "1"], cwd=run, env=env,
                            capture_output=True, timeout=60)
             with open(env["QUORVEL_STATE"], encoding="ascii") as f:
                 records = [json.loads(line) for line in f]
-        if not any(r["record"] == "wait" for r in records):
-            return None
-        return [text.encode("latin-1") for text in records[-1]["started"]]
+            if not any(r["record"] == "wait" for r in records):
+                return None
+            return [self.started_text(text, env["TMPDIR"])
+                    for text in records[-1]["started"]]
+
+    @staticmethod
+    def started_text(text, tmp):
+        if not text.startswith(tmp + os.sep):
+            return text.encode("latin-1")
+        folder, name = os.path.split(os.path.relpath(text, tmp))
+        assert folder.startswith("quorvel-") and os.sep not in folder, text
+        return b"verified %s %s" % (
+            name.encode(), hashlib.sha256(read(text)).hexdigest().encode())
 
 
 class RoundTripTest(Publisher):
@@ -209,8 +223,9 @@ class PinAndExpiryTest(Publisher):
         lines = self.lines()
         self.assertEqual(lines[1], self.address + pin)
         self.assertTrue(lines[3].endswith(b" until=" + last_day.encode()))
-        # The checker takes it; the address is started as it stands.
-        self.assertEqual(self.checker_started(), [self.address + pin])
+        # The checker takes it and fetches the installer it pins.
+        self.assertEqual(self.checker_started(), [
+            b"verified setup-1.02.exe " + hashlib.sha256(data).hexdigest().encode()])
         code, out, err = sign_tool("verify", "--url", self.url,
                                    "--installer", self.installer,
                                    self.key_line, self.version)
