@@ -44,7 +44,7 @@ constexpr std::int64_t kKiB = 1024;
 constexpr std::int64_t kMiB = 1024 * kKiB;
 constexpr std::int64_t kBlock = 64 * kKiB;
 constexpr int kSmallRuns = 41;
-constexpr int kLargeRuns = 5;
+constexpr int kLargeRuns = 9;
 constexpr int kCheckRuns = 5;
 constexpr double kPauseSeconds = 0.150;  // StepPause outside interactive mode
 
@@ -76,34 +76,86 @@ Run RunProcess(const std::vector<std::string>& arguments) {
   return {elapsed.count(), usage.ru_maxrss, status};
 }
 
+// Where a started program's peak resident memory is measured from: a
+// child's peak counts, as its floor, the peak of the process that started it,
+// and the bench's own is larger than quorvel-fetch's. So quorvel-bench
+// --peak FILE PROGRAM ARGUMENTS..., newly started and small, starts the
+// program and writes its peak in KiB to FILE.
+constexpr char kPeakOption[] = "--peak";
+
+// argv: FILE PROGRAM ARGUMENTS...
+int WritePeakOf(int argc, char** argv) {
+  const Run run = RunProcess(std::vector<std::string>(argv + 1, argv + argc));
+  std::FILE* file = std::fopen(argv[0], "w");
+  if (file == nullptr) return 1;
+  std::fprintf(file, "%ld\n", run.peakKiB);
+  std::fclose(file);
+  return run.status == 0 ? 0 : 1;
+}
+
+long PeakKiBOf(const std::vector<std::string>& command) {
+  const std::filesystem::path peakFile =
+      std::filesystem::temp_directory_path() /
+      ("quorvel-bench-peak-" + std::to_string(getpid()));
+  std::vector<std::string> helper = {
+      std::filesystem::canonical("/proc/self/exe").string(), kPeakOption,
+      peakFile.string()};
+  helper.insert(helper.end(), command.begin(), command.end());
+  long peak = -1;
+  if (RunProcess(helper).status == 0) {
+    if (std::FILE* file = std::fopen(peakFile.c_str(), "r")) {
+      if (std::fscanf(file, "%ld", &peak) != 1) peak = -1;
+      std::fclose(file);
+    }
+  }
+  std::filesystem::remove(peakFile);
+  return peak;
+}
+
 struct Fetcher {
   const char* name;
   std::vector<std::string> command;  // URL and FILE are appended (curl: -o)
 };
 
-// The median time of runs fetches of url by fetcher; checks the file size.
-double MedianFetchSeconds(const Fetcher& fetcher, const std::string& url,
-                          const std::filesystem::path& file,
-                          std::int64_t expectedBytes, int runs) {
-  std::vector<double> seconds;
-  for (int i = 0; i < runs; ++i) {
-    std::filesystem::remove(file);
-    std::vector<std::string> command = fetcher.command;
-    if (fetcher.name == std::string("curl")) {
-      command.insert(command.end(), {"-o", file.string(), url});
-    } else {
-      command.insert(command.end(), {url, file.string()});
-    }
-    const Run run = RunProcess(command);
-    std::error_code error;
-    if (run.status != 0 || static_cast<std::int64_t>(std::filesystem::file_size(
-                               file, error)) != expectedBytes) {
-      std::fprintf(stderr, "%s failed on %s\n", fetcher.name, url.c_str());
-      std::exit(1);
-    }
-    seconds.push_back(run.seconds);
+// The time of one fetch of url by fetcher; checks the file size.
+double FetchSeconds(const Fetcher& fetcher, const std::string& url,
+                    const std::filesystem::path& file,
+                    std::int64_t expectedBytes) {
+  std::filesystem::remove(file);
+  std::vector<std::string> command = fetcher.command;
+  if (fetcher.name == std::string("curl")) {
+    command.insert(command.end(), {"-o", file.string(), url});
+  } else {
+    command.insert(command.end(), {url, file.string()});
   }
-  return Median(seconds);
+  const Run run = RunProcess(command);
+  std::error_code error;
+  if (run.status != 0 || static_cast<std::int64_t>(std::filesystem::file_size(
+                             file, error)) != expectedBytes) {
+    std::fprintf(stderr, "%s failed on %s\n", fetcher.name, url.c_str());
+    std::exit(1);
+  }
+  return run.seconds;
+}
+
+struct Medians {
+  double ours;
+  double curl;
+};
+
+// The median times of runs fetches of url by each fetcher, taken in turns,
+// so that a load that comes and goes on a shared machine falls on both.
+Medians MedianFetchSeconds(const Fetcher& ours, const Fetcher& curl,
+                           const std::string& url,
+                           const std::filesystem::path& file,
+                           std::int64_t expectedBytes, int runs) {
+  std::vector<double> oursSeconds;
+  std::vector<double> curlSeconds;
+  for (int i = 0; i < runs; ++i) {
+    oursSeconds.push_back(FetchSeconds(ours, url, file, expectedBytes));
+    curlSeconds.push_back(FetchSeconds(curl, url, file, expectedBytes));
+  }
+  return {Median(oursSeconds), Median(curlSeconds)};
 }
 
 std::string LengthAnswerHead(std::int64_t bytes) {
@@ -171,34 +223,31 @@ void CompareWithCurl(const char* label, const ScriptedServer& server,
                      const std::filesystem::path& file) {
   std::printf("%s: 1 KiB fetch, whole process, median of %d:\n", label,
               kSmallRuns);
-  const double oursSmall =
-      MedianFetchSeconds(ours, server.Url("/1k"), file, kKiB, kSmallRuns);
-  const double curlSmall =
-      MedianFetchSeconds(curl, server.Url("/1k"), file, kKiB, kSmallRuns);
+  const Medians small =
+      MedianFetchSeconds(ours, curl, server.Url("/1k"), file, kKiB, kSmallRuns);
   std::printf("  quorvel-fetch %.2f ms, curl %.2f ms, ratio %.2f\n",
-              oursSmall * 1e3, curlSmall * 1e3, oursSmall / curlSmall);
+              small.ours * 1e3, small.curl * 1e3, small.ours / small.curl);
 
   std::printf("%s: 64 MiB body, throughput, median of %d:\n", label,
               kLargeRuns);
   for (const char* mode : {"length", "chunked", "close"}) {
     const std::string url = server.Url(BodyTarget(64, mode));
-    const double oursLarge =
-        MedianFetchSeconds(ours, url, file, 64 * kMiB, kLargeRuns);
-    const double curlLarge =
-        MedianFetchSeconds(curl, url, file, 64 * kMiB, kLargeRuns);
+    const Medians large =
+        MedianFetchSeconds(ours, curl, url, file, 64 * kMiB, kLargeRuns);
+    // The ratio is of times, as for the small fetch: below 1, faster.
     std::printf(
         "  %-8s quorvel-fetch %.0f MiB/s, curl %.0f MiB/s, ratio %.2f\n", mode,
-        64 / oursLarge, 64 / curlLarge, curlLarge / oursLarge);
+        64 / large.ours, 64 / large.curl, large.ours / large.curl);
   }
 
   std::printf("%s: peak resident memory of quorvel-fetch:\n", label);
   for (const std::int64_t size : {1, 64}) {
     for (const char* mode : {"length", "chunked", "close"}) {
       std::filesystem::remove(file);
-      const Run run = RunProcess(
-          {ours.command[0], server.Url(BodyTarget(size, mode)), file.string()});
-      std::printf("  %2d MiB %-8s %ld KiB\n", static_cast<int>(size), mode,
-                  run.peakKiB);
+      std::printf(
+          "  %2d MiB %-8s %ld KiB\n", static_cast<int>(size), mode,
+          PeakKiBOf({ours.command[0], server.Url(BodyTarget(size, mode)),
+                     file.string()}));
     }
   }
   std::filesystem::remove(file);
@@ -274,6 +323,9 @@ void CompareVerifiedDownload(ScriptedServer& server, const std::string& ours,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && argv[1] == std::string(kPeakOption)) {
+    return WritePeakOf(argc - 2, argv + 2);
+  }
   const std::string ownFolder =
       std::filesystem::canonical("/proc/self/exe").parent_path().string();
   // Both fetchers trust the test root alone: quorvel-fetch through

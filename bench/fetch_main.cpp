@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "check/http_fetch.h"
+#include "tests/support/fetch_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -12,8 +12,12 @@
 
 namespace {
 
-// Every read takes at most this many bytes.
-constexpr std::size_t kReadBlockBytes = 2048;
+// A read of the head takes at most this many bytes, past the head's end too:
+// the answer's buffer holds the longest head and one such read.
+constexpr std::size_t kHeadReadBytes = 2048;
+// A read of the body takes at most this many bytes, on the stack: four TLS
+// records, so that a large body costs few calls.
+constexpr std::size_t kBodyReadBytes = 64 * 1024;
 
 // Decodes piece into the sink: kDone while all is well.
 FetchEnd TakeBodyPiece(BodyDecoder& decoder, std::string_view piece,
@@ -36,7 +40,7 @@ FetchEnd ReceiveBody(platform::Connection* connection, BodyDecoder& decoder,
                      std::string_view firstBytes, BodySink& sink,
                      std::int64_t mostBodyBytes, const Deadlines& deadlines) {
   FetchEnd end = TakeBodyPiece(decoder, firstBytes, sink, mostBodyBytes);
-  std::array<char, kReadBlockBytes> block;
+  std::array<char, kBodyReadBytes> block;
   while (end == FetchEnd::kDone && decoder.verdict == BodyVerdict::kNeedMore) {
     const platform::Received read = platform::ReceiveSomeBytes(
         connection, block.data(), BytesWanted(decoder, block.size()),
@@ -74,13 +78,13 @@ bool IsRedirect(int status) {
 
 std::string AnswerBuffer() {
   std::string answer;
-  answer.reserve(kMostHeadBytes + kReadBlockBytes);
+  answer.reserve(kMostHeadBytes + kHeadReadBytes);
   return answer;
 }
 
 std::size_t ReadFinalAnswerHead(platform::Connection* connection,
                                 std::string& bytes, std::int64_t deadline) {
-  std::array<char, kReadBlockBytes> block;
+  std::array<char, kHeadReadBytes> block;
   std::size_t resumeAt = 0;
   std::size_t interimBytes = 0;
   while (true) {

@@ -92,6 +92,3 @@ std::string FetchFailureReason(std::string_view url, const Fetched& fetched,
 int StartNetwork();
 // Releases the network layer when the last StartNetwork succeeded.
 void EndNetwork();
-// 1 when the server's answer was accepted and the whole body is at filePath;
-// 0 otherwise, with nothing left at filePath that was not there before.
-int FetchHttpFile(const char* url, const char* filePath);

@@ -1,3 +1,12 @@
+// The update check as a whole:
+//   EndWithOutcome, ReportStep, StepPause  the outcome and the steps shown
+//   DownloadToTemporaryFile,
+//   ReadDownloadedFile                     a download, then its lines
+//   ChangeLogMatchesItsPin                 the change log against its pin
+//   RunUpdateCheck                         the check, step by step
+//   LocalKeyUsable, ChecksAreSigned,
+//   SignedInstallerPin                     what the local key and the signed
+//                                          version file allow
 #include "check/update_check.h"
 
 #include <cstdint>

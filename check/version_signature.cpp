@@ -1,3 +1,8 @@
+// Signatures of version files:
+//   ReadPublicKeys, ReadPublicKey, LooksLikeKey  the key line
+//   SignedMessage, BoundSignedMessage            the bytes a signature covers
+//   SignatureValid                               one signature against the keys
+//   ReadHashPin, ReadSha256Hex, BytesHaveSha256  pinned SHA-256 values
 #include "check/version_signature.h"
 
 #include <sodium.h>

@@ -4,6 +4,7 @@
 #include <optional>
 
 #ifndef _WIN32
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #endif
@@ -70,6 +71,17 @@ LookupEnd LookUpName(const std::string& host, std::uint16_t port,
   }
   addresses = std::move(*found);
   return addresses.empty() ? LookupEnd::kNoAddress : LookupEnd::kFound;
+}
+
+std::string AddressLiteral(const std::string& host) {
+  unsigned char address[sizeof(in6_addr)];
+  if (inet_pton(AF_INET, host.c_str(), address) == 1) {
+    return std::string(reinterpret_cast<char*>(address), sizeof(in_addr));
+  }
+  if (inet_pton(AF_INET6, host.c_str(), address) == 1) {
+    return std::string(reinterpret_cast<char*>(address), sizeof(in6_addr));
+  }
+  return {};
 }
 
 }  // namespace platform

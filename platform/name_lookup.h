@@ -43,4 +43,8 @@ LookupEnd LookUpName(const std::string& host, std::uint16_t port,
                      std::int64_t deadline,
                      std::vector<SocketAddress>& addresses);
 
+// The address bytes of an IPv4 or IPv6 literal (without brackets); empty for
+// a name.
+std::string AddressLiteral(const std::string& host);
+
 }  // namespace platform

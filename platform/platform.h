@@ -138,11 +138,10 @@ std::int64_t UtcSeconds();
 // ---------------------------------------------------------------------------
 // Network connections
 //
-// A connection is a stack the caller never looks into: TCP to a host and
-// port, and TLS when started on it. Each wait ends at a deadline in whole
-// seconds of MonotonicSeconds(). The backends wait on the connection itself,
-// never busily, and only they know whether TLS holds decrypted bytes that the
-// socket no longer shows.
+// A connection is a stack of layers the caller never looks into
+// (connection_layer.h): TCP to a host and port, and TLS when started on it,
+// over whatever is below. Each wait ends at a deadline in whole seconds of
+// MonotonicSeconds(), on the connection itself, never busily.
 
 // Starts the network layer (WSAStartup on Windows); true when available.
 // On Linux it also keeps a write to a closed peer from raising SIGPIPE.

@@ -1,3 +1,9 @@
+// The controls GTK does not draw, painted with cairo:
+//   Colour .. BorderColour            the theme's colours, with fallbacks
+//   FillRectangle, PaintSunkenEdge    shapes
+//   PaintPicture, PaintLabel,
+//   PaintFrame, PaintGroupBox         one kind of control each
+//   Paint, NewPaintedControl          the draw handler and its widget
 #include "platform/gtk/control_painting.h"
 
 #include "platform/gtk/display_text.h"

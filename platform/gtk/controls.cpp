@@ -1,4 +1,8 @@
 // The controls of the seam, one GTK widget (or two) each.
+//   ReportControlEvent .. NewTextBox  the widgets and their signals
+//   BuildWidgets, ShowText,
+//   ChangeStyle                       a control's widgets, text and style
+//   CreateControl .. SetControlPicture  the seam's control calls
 #include <gtk/gtk.h>
 
 #include <algorithm>

@@ -1,5 +1,11 @@
 // Start and end of the toolkit, the records of windows and controls, and the
 // event queue that WaitForEvent drains.
+//   FindWindow .. RemoveControl        the records and the event queue
+//   RunMainLoopUntil, ShowChangeNow    waits on GTK's main loop
+//   StartGdkWithoutOpenGl,
+//   SessionBusFound, StartToolkit,
+//   EndToolkit                         start and end
+//   WaitForEvent                       the next delivered event
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 #include <sys/stat.h>

@@ -1,5 +1,10 @@
 // The program's windows: a GTK toplevel each, holding a client area of the
 // exact client size.
+//   CloseRequested, SetFrameHints,
+//   ShowAndWaitUntilMapped             a toplevel's signals and showing
+//   OuterRectangle .. UnframedRectangle  where a window goes
+//   OpenWindow .. CloseWindow          the seam's window calls
+//   ShowNewWindows                     windows shown at the next wait
 #include <gtk/gtk.h>
 
 #include <algorithm>

@@ -1,3 +1,10 @@
+// The in-memory toolkit's records, one JSON line each:
+//   KindName .. JsonObject             names, values and an object's text
+//   WindowJson, ControlJson,
+//   MessageJson, JsonArray             the parts of the toolkit's state
+//   RecordJson, JsonText,
+//   WaitRecordJson, ExitRecordJson     the records
+//   AppendRecord                       a record added to its file
 #include "platform/headless/state_records.h"
 
 #include <cstdio>

@@ -1,5 +1,13 @@
 // Files on POSIX systems: plain descriptors with a small read buffer, since
 // the line reader asks for one byte at a time.
+//   File, PieceReader, WrapDescriptor  the file and its reads
+//   OwnedByRootOrMe .. TmpVariable     rules on owners and names
+//   OpenFileForReading .. CloseFile    reading
+//   DeleteFileAt .. TakePermissionsOf  writing, moving and permissions
+//   WhyOthersControl,
+//   WhyOthersControlFolderOf           who else may change a file
+//   CreateUnnamedFile, NameUnnamedFile,
+//   TemporaryDirectory                 files without a name until whole
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -10,11 +10,22 @@
 
 namespace platform {
 
-// Every call tls.cpp makes. OpenSSL's macros (SSL_CTX_set_mode and the like)
-// are calls of SSL_CTX_ctrl and SSL_ctrl.
+// Every call tls.cpp makes. OpenSSL's macros (SSL_CTX_set_min_proto_version,
+// BIO_set_retry_read and the like) are calls of the ctrl and flag calls.
 #define QUORVEL_OPENSSL_CALLS(CALL)      \
   CALL(ASN1_STRING_get0_data)            \
   CALL(ASN1_STRING_length)               \
+  CALL(BIO_clear_flags)                  \
+  CALL(BIO_get_data)                     \
+  CALL(BIO_get_new_index)                \
+  CALL(BIO_meth_new)                     \
+  CALL(BIO_meth_set_ctrl)                \
+  CALL(BIO_meth_set_read)                \
+  CALL(BIO_meth_set_write)               \
+  CALL(BIO_new)                          \
+  CALL(BIO_set_data)                     \
+  CALL(BIO_set_flags)                    \
+  CALL(BIO_set_init)                     \
   CALL(ERR_clear_error)                  \
   CALL(GENERAL_NAMES_free)               \
   CALL(OPENSSL_sk_num)                   \
@@ -32,7 +43,7 @@ namespace platform {
   CALL(SSL_get_verify_result)            \
   CALL(SSL_new)                          \
   CALL(SSL_read)                         \
-  CALL(SSL_set_fd)                       \
+  CALL(SSL_set_bio)                      \
   CALL(SSL_shutdown)                     \
   CALL(SSL_write)                        \
   CALL(TLS_client_method)                \

@@ -1,14 +1,21 @@
-// TLS over an open connection with OpenSSL 3. Trust comes from OpenSSL's
-// default verify paths, so SSL_CERT_FILE and SSL_CERT_DIR are honoured as in
-// every OpenSSL program; the name is checked by certificate_names.h after the
-// chain, as on every backend. Nothing turns verification off.
-#include <arpa/inet.h>
-#include <poll.h>
-
+// TLS with OpenSSL 3 as a layer over whatever layer is below it: OpenSSL
+// reads and writes the records through a BIO of its own that calls the layer
+// below. Trust comes from OpenSSL's default verify paths, so SSL_CERT_FILE
+// and SSL_CERT_DIR are honoured as in every OpenSSL program; the name is
+// checked by certificate_names.h after the chain, as on every backend.
+// Nothing turns verification off.
+//   VerifyingContext, NameServer, PeerNames  the session's settings and names
+//   OpenSslLayer                             the layer, and its BIO's calls
+//   StartTls                                 the layer put on top
+#include <algorithm>
 #include <climits>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/certificate_names.h"
-#include "platform/posix/connection.h"
+#include "platform/connection_layer.h"
+#include "platform/name_lookup.h"
 #include "platform/posix/openssl_library.h"
 
 namespace platform {
@@ -23,18 +30,6 @@ int ClampedCount(std::size_t count) {
                                                    : static_cast<int>(count);
 }
 
-// The address bytes of an IPv4 or IPv6 literal; empty for a name.
-std::string AddressLiteral(const std::string& host) {
-  unsigned char address[sizeof(in6_addr)];
-  if (inet_pton(AF_INET, host.c_str(), address) == 1) {
-    return std::string(reinterpret_cast<char*>(address), sizeof(in_addr));
-  }
-  if (inet_pton(AF_INET6, host.c_str(), address) == 1) {
-    return std::string(reinterpret_cast<char*>(address), sizeof(in6_addr));
-  }
-  return {};
-}
-
 // A client context that verifies the peer: TLS 1.2 or newer, the default
 // trust store.
 SSL_CTX* VerifyingContext() {
@@ -42,8 +37,8 @@ SSL_CTX* VerifyingContext() {
   if (context == nullptr) {
     return nullptr;
   }
-  // SSL_CTX_set_min_proto_version, SSL_CTX_set_mode and
-  // SSL_set_tlsext_host_name are macros over the ctrl calls.
+  // SSL_CTX_set_min_proto_version and SSL_set_tlsext_host_name are macros
+  // over the ctrl calls.
   if (Ssl().SSL_CTX_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION,
                          TLS1_2_VERSION, nullptr) != 1 ||
       Ssl().SSL_CTX_set_default_verify_paths(context) != 1) {
@@ -51,12 +46,6 @@ SSL_CTX* VerifyingContext() {
     return nullptr;
   }
   Ssl().SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-  // Sends may stop part way and be taken up again from a new position, as
-  // the caller's retry loop does after a full send buffer.
-  Ssl().SSL_CTX_ctrl(
-      context, SSL_CTRL_MODE,
-      SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER,
-      nullptr);
   return context;
 }
 
@@ -103,33 +92,162 @@ CertificateNames PeerNames(SSL* tls) {
   return names;
 }
 
-// What OpenSSL wants before the call can go on: the descriptor readable,
-// writable, or nothing (a failure).
-short WantedEvents(SSL* tls, int result) {
-  switch (Ssl().SSL_get_error(tls, result)) {
-    case SSL_ERROR_WANT_READ:
-      return POLLIN;
-    case SSL_ERROR_WANT_WRITE:
-      return POLLOUT;
-    default:
-      return 0;
-  }
-}
-
-bool Handshake(SSL* tls, int descriptor, std::int64_t deadline) {
-  while (true) {
-    Ssl().ERR_clear_error();
-    const int result = Ssl().SSL_connect(tls);
-    if (result == 1) {
-      return Ssl().SSL_get_verify_result(tls) == X509_V_OK;
+// The TLS layer. Its BIO sends and receives through the layer below within
+// the deadline of the call in progress; a receive that runs out of time
+// leaves OpenSSL to retry, so that the session stays whole.
+class OpenSslLayer final : public ConnectionLayer {
+ public:
+  explicit OpenSslLayer(std::unique_ptr<ConnectionLayer> below)
+      : below_(std::move(below)) {}
+  ~OpenSslLayer() override {
+    if (tls_ == nullptr) {
+      return;
     }
-    const short events = WantedEvents(tls, result);
-    if (events == 0 ||
-        WaitForDescriptor(descriptor, events, deadline) != Readiness::kReady) {
+    if (ready_) {
+      // One try at a close_notify, with no wait: the connection is closed
+      // either way.
+      deadline_ = MonotonicSeconds();
+      Ssl().SSL_shutdown(tls_);
+    }
+    Ssl().SSL_free(tls_);
+    Ssl().ERR_clear_error();
+  }
+  OpenSslLayer(const OpenSslLayer&) = delete;
+  OpenSslLayer& operator=(const OpenSslLayer&) = delete;
+
+  bool Handshake(const std::string& host, std::int64_t deadline) {
+    SSL_CTX* context = VerifyingContext();
+    if (context == nullptr) {
       return false;
     }
+    tls_ = Ssl().SSL_new(context);
+    Ssl().SSL_CTX_free(context);  // the session holds its own reference
+    BIO* below = tls_ != nullptr && Method() != nullptr
+                     ? Ssl().BIO_new(Method())
+                     : nullptr;
+    if (below == nullptr) {
+      return false;
+    }
+    Ssl().BIO_set_data(below, this);
+    Ssl().BIO_set_init(below, 1);
+    Ssl().SSL_set_bio(tls_, below, below);  // the session owns it now
+    const std::string address = AddressLiteral(host);
+    deadline_ = deadline;
+    Ssl().ERR_clear_error();
+    ready_ = NameServer(tls_, host, !address.empty()) &&
+             Ssl().SSL_connect(tls_) == 1 &&
+             Ssl().SSL_get_verify_result(tls_) == X509_V_OK &&
+             CertificateNamesHost(PeerNames(tls_), host, address);
+    Ssl().ERR_clear_error();
+    return ready_;
   }
-}
+
+  bool SendAll(const char* bytes, std::size_t count,
+               std::int64_t deadline) override {
+    deadline_ = deadline;
+    while (ready_ && count > 0) {
+      Ssl().ERR_clear_error();
+      const int sent = Ssl().SSL_write(tls_, bytes, ClampedCount(count));
+      if (sent <= 0) {
+        // A record cut short breaks the stream: the session is over.
+        ready_ = false;
+      } else {
+        bytes += sent;
+        count -= static_cast<std::size_t>(sent);
+      }
+    }
+    return ready_;
+  }
+
+  Received ReceiveSome(char* buffer, std::size_t most,
+                       std::int64_t deadline) override {
+    deadline_ = deadline;
+    belowTimedOut_ = false;
+    while (ready_ && !DeadlinePassed(deadline)) {
+      if (most == 0) {
+        return {ReceiveEnd::kBytes, 0};
+      }
+      Ssl().ERR_clear_error();
+      const int received = Ssl().SSL_read(tls_, buffer, ClampedCount(most));
+      if (received > 0) {
+        return {ReceiveEnd::kBytes, static_cast<std::size_t>(received)};
+      }
+      const int error = Ssl().SSL_get_error(tls_, received);
+      if (error == SSL_ERROR_ZERO_RETURN) {
+        return {ReceiveEnd::kClosed, 0};  // the peer's close_notify
+      }
+      if (belowTimedOut_) {
+        return {ReceiveEnd::kTimedOut, 0};
+      }
+      // The end of the layer below lands here too (OpenSSL 3 reports an
+      // unexpected end of file): the data may have been cut off by anyone on
+      // the path.
+      ready_ = error == SSL_ERROR_WANT_READ;
+    }
+    return {ready_ ? ReceiveEnd::kTimedOut : ReceiveEnd::kFailed, 0};
+  }
+
+ private:
+  static OpenSslLayer& Of(BIO* bio) {
+    return *static_cast<OpenSslLayer*>(Ssl().BIO_get_data(bio));
+  }
+
+  static int Write(BIO* bio, const char* bytes, int count) {
+    Ssl().BIO_clear_flags(bio, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
+    OpenSslLayer& layer = Of(bio);
+    return layer.below_->SendAll(bytes, static_cast<std::size_t>(count),
+                                 layer.deadline_)
+               ? count
+               : -1;
+  }
+
+  static int Read(BIO* bio, char* buffer, int most) {
+    Ssl().BIO_clear_flags(bio, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
+    OpenSslLayer& layer = Of(bio);
+    const Received read = layer.below_->ReceiveSome(
+        buffer, static_cast<std::size_t>(most), layer.deadline_);
+    switch (read.end) {
+      case ReceiveEnd::kBytes:
+        return static_cast<int>(read.count);
+      case ReceiveEnd::kClosed:
+        return 0;
+      case ReceiveEnd::kTimedOut:
+        layer.belowTimedOut_ = true;
+        // BIO_set_retry_read
+        Ssl().BIO_set_flags(bio, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);
+        return -1;
+      case ReceiveEnd::kFailed:
+        break;
+    }
+    return -1;
+  }
+
+  // Every record goes out whole at once: a flush has nothing left to do.
+  static long Control(BIO*, int command, long, void*) {
+    return command == BIO_CTRL_FLUSH ? 1 : 0;
+  }
+
+  // The BIO kind, made once and kept for the program's life.
+  static BIO_METHOD* Method() {
+    static BIO_METHOD* const method = [] {
+      BIO_METHOD* made = Ssl().BIO_meth_new(
+          Ssl().BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "layer below");
+      if (made != nullptr) {
+        Ssl().BIO_meth_set_write(made, Write);
+        Ssl().BIO_meth_set_read(made, Read);
+        Ssl().BIO_meth_set_ctrl(made, Control);
+      }
+      return made;
+    }();
+    return method;
+  }
+
+  std::unique_ptr<ConnectionLayer> below_;
+  SSL* tls_ = nullptr;
+  std::int64_t deadline_ = 0;  // the deadline of the call in progress
+  bool belowTimedOut_ = false;
+  bool ready_ = false;  // the handshake succeeded and nothing broke since
+};
 
 }  // namespace
 
@@ -138,81 +256,10 @@ bool StartTls(Connection* connection, const std::string& host,
   if (LoadedOpenSsl() == nullptr) {
     return false;
   }
-  SSL_CTX* context = VerifyingContext();
-  if (context == nullptr) {
-    return false;
-  }
-  SSL* tls = Ssl().SSL_new(context);
-  Ssl().SSL_CTX_free(context);  // the connection holds its own reference
-  if (tls == nullptr) {
-    return false;
-  }
-  const std::string address = AddressLiteral(host);
-  if (Ssl().SSL_set_fd(tls, connection->descriptor) != 1 ||
-      !NameServer(tls, host, !address.empty()) ||
-      !Handshake(tls, connection->descriptor, deadline) ||
-      !CertificateNamesHost(PeerNames(tls), host, address)) {
-    Ssl().SSL_free(tls);
-    Ssl().ERR_clear_error();
-    return false;
-  }
-  connection->tls = tls;
-  return true;
-}
-
-bool SendAllOverTls(Connection* connection, const char* bytes,
-                    std::size_t count, std::int64_t deadline) {
-  while (count > 0 && MonotonicSeconds() < deadline) {
-    Ssl().ERR_clear_error();
-    const int sent =
-        Ssl().SSL_write(connection->tls, bytes, ClampedCount(count));
-    if (sent > 0) {
-      bytes += sent;
-      count -= static_cast<std::size_t>(sent);
-      continue;
-    }
-    // A write that must wait is repeated with the same bytes, as OpenSSL
-    // asks.
-    const short events = WantedEvents(connection->tls, sent);
-    if (events == 0 || WaitForDescriptor(connection->descriptor, events,
-                                         deadline) == Readiness::kFailed) {
-      return false;
-    }
-  }
-  return count == 0;
-}
-
-Received ReceiveOverTls(Connection* connection, char* buffer, std::size_t most,
-                        std::int64_t deadline) {
-  while (MonotonicSeconds() < deadline) {
-    Ssl().ERR_clear_error();
-    const int received =
-        Ssl().SSL_read(connection->tls, buffer, ClampedCount(most));
-    if (received > 0) {
-      return {ReceiveEnd::kBytes, static_cast<std::size_t>(received)};
-    }
-    if (Ssl().SSL_get_error(connection->tls, received) ==
-        SSL_ERROR_ZERO_RETURN) {
-      return {ReceiveEnd::kClosed, 0};  // the peer's close_notify
-    }
-    // A bare TCP close lands here too (OpenSSL 3 reports an unexpected
-    // end of file): the data may have been cut off by anyone on the path.
-    const short events = WantedEvents(connection->tls, received);
-    if (events == 0 || WaitForDescriptor(connection->descriptor, events,
-                                         deadline) == Readiness::kFailed) {
-      return {ReceiveEnd::kFailed, 0};
-    }
-  }
-  return {ReceiveEnd::kTimedOut, 0};
-}
-
-void EndTls(SSL* tls) {
-  if (tls != nullptr) {
-    // One try at a close_notify; the connection is closed either way.
-    Ssl().SSL_shutdown(tls);
-    Ssl().SSL_free(tls);
-    Ssl().ERR_clear_error();
-  }
+  auto layer = std::make_unique<OpenSslLayer>(std::move(connection->top));
+  OpenSslLayer& tls = *layer;
+  connection->top = std::move(layer);
+  return tls.Handshake(host, deadline);
 }
 
 }  // namespace platform

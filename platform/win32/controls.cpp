@@ -1,4 +1,10 @@
 // The numbered controls: child windows whose id is the control's number.
+//   NativeKindOf, CaptionText          the window class and text of a kind
+//   FormatTextBoxLines .. ApplyFont    text boxes, fonts and fallback faces
+//   ShowText, PictureProcedure,
+//   PrepareKind, PlaceControl          a control's text, picture and place
+//   CreateControl .. MoveControl       the seam's control calls
+//   ScaleControl, HandleControlMessage  DPI and the parent's messages
 #include <algorithm>
 #include <cstdlib>
 

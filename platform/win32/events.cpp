@@ -1,5 +1,8 @@
 // The blocking wait for the next event of the program's windows, and the
 // keyboard handling a dialog would give them.
+//   WindowOf .. InputForDisabledWindow  the keyboard and disabled windows
+//   IsDelivered, NextQueuedEvent        the queue of events
+//   WaitForEvent                        the wait
 #include <algorithm>
 #include <vector>
 

@@ -1,5 +1,12 @@
 // Files on Windows through the ...A functions, with a small read buffer,
 // since the line reader asks for one byte at a time.
+//   File, PieceReader                  the file and its reads
+//   MarkForDeletion .. RenameByHandle  names, paths and renames by handle
+//   OwnerOnlySecurity, WrapHandle      new files for their owner alone
+//   OpenFileForReading .. CloseFile    reading
+//   DeleteFileAt .. WhyOthersControlFolderOf
+//                                      writing, moving and permissions
+//   CreateUnnamedFile, NameUnnamedFile  files without a name until whole
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,11 @@
 // The toolkit's start and end, and the program's top-level windows.
+//   OuterSize .. ApplyDpi              sizes and the monitor's DPI
+//   NoteFocusOnLeaving, RestoreFocus   focus kept across activations
+//   WindowProcedure, FrameProcedure,
+//   RegisterWindowClasses              the window classes
+//   StartToolkit, EndToolkit           start and end
+//   OpenWindow .. CloseWindow          the seam's window calls
+//   ShowNewWindows                     windows shown at the next wait
 #include <algorithm>
 
 #include "platform/win32/dpi.h"

@@ -8,6 +8,7 @@
 
 #include "check/http_fetch.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/fetch_file.h"
 #include "tests/support/test_environment.h"
 
 class FetchTest : public ::testing::Test {

@@ -24,6 +24,7 @@
 #include "tests/support/http_answers.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_certificates.h"
+#include "tests/support/fetch_file.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/tls_scripted_server.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/connection_layer.h"
 #include "platform/platform.h"
-#include "platform/posix/connection.h"
 #include "platform/posix/openssl_library.h"
 
 int main() {
@@ -18,11 +18,11 @@ int main() {
   std::puts("missing");
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return 1;
-  platform::Connection connection{ends[0]};
+  platform::Connection connection{
+      platform::SocketLayer(static_cast<platform::SocketHandle>(ends[0]))};
   const bool started = platform::StartTls(&connection, "localhost",
                                           platform::MonotonicSeconds() + 5);
   std::puts(started ? "started" : "refused");
-  close(ends[0]);
   close(ends[1]);
   return 0;
 }

@@ -1,232 +1,33 @@
-// The Win32 connection seam: Winsock 2 connections with their waits, and
-// TLS through SChannel against the Linux-side servers of tls_fixtures.py,
+// TLS through SChannel against the Linux-side servers of tls_fixtures.py
+// (the contract every backend keeps is connection_contract_test.cpp),
 // whose ports come in QUORVEL_TLS_SERVERS ("name=port ...") and whose CA
 // trust_test_ca.exe has made a root of the Wine prefix
 // (scripts/test-steps/50-windows.sh does both).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
-#include "platform/win32/connection.h"
 #include "platform/win32/win32_api.h"
-#include "tests/support/loopback_listener.h"
-#include "tests/support/test_environment.h"
+#include "tests/platform/connection_reads.h"
 
 namespace {
 
 using platform::ReceiveEnd;
 
-const char* EndName(ReceiveEnd end) {
-  switch (end) {
-    case ReceiveEnd::kBytes:
-      return "bytes";
-    case ReceiveEnd::kClosed:
-      return "closed";
-    case ReceiveEnd::kTimedOut:
-      return "timed out";
-    case ReceiveEnd::kFailed:
-      return "failed";
-  }
-  return "?";
-}
-
-// Everything up to the first end other than bytes, at most `most` a read.
-struct Drained {
-  std::string bytes;
-  ReceiveEnd end;
-};
-Drained ReceiveAll(platform::Connection* connection, std::size_t most,
-                   std::int64_t deadline) {
-  Drained drained{"", ReceiveEnd::kBytes};
-  char buffer[64];
-  while (true) {
-    const platform::Received received =
-        platform::ReceiveSomeBytes(connection, buffer, most, deadline);
-    if (received.end != ReceiveEnd::kBytes) {
-      drained.end = received.end;
-      return drained;
-    }
-    EXPECT_GT(received.count, 0u);
-    EXPECT_LE(received.count, most);
-    drained.bytes.append(buffer, received.count);
-  }
-}
-
-bool SendEverything(platform::Connection* connection,
-                    const std::string& bytes) {
-  return platform::SendAllBytes(connection, bytes.data(), bytes.size(),
-                                platform::MonotonicSeconds() + 10);
-}
+using connection_reads::Drained;
+using connection_reads::EndName;
+using connection_reads::ReceiveAll;
 
 class Win32Connection : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(platform::StartSockets()); }
   void TearDown() override { platform::EndSockets(); }
 };
-using Win32ConnectionSlow = Win32Connection;
-
-TEST_F(Win32Connection, PlainTcpGivesBytesThenTheTimeOutThenTheClose) {
-  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::uint16_t port = ntohs(address.sin_port);
-
-  for (const char* host : {"127.0.0.1", "localhost"}) {
-    SCOPED_TRACE(host);
-    platform::Connection* connection =
-        platform::OpenConnection(host, port, platform::MonotonicSeconds() + 5);
-    ASSERT_NE(connection, nullptr);
-    const SOCKET peer = accept(listener, nullptr, nullptr);
-    ASSERT_NE(peer, INVALID_SOCKET);
-
-    ASSERT_TRUE(SendEverything(connection, "ping"));
-    char heard[8] = {};
-    EXPECT_EQ(recv(peer, heard, sizeof heard, 0), 4);
-    EXPECT_EQ(std::string(heard), "ping");
-
-    // Nothing sent: the deadline ends the wait.
-    char buffer[8];
-    const platform::Received nothing = platform::ReceiveSomeBytes(
-        connection, buffer, sizeof buffer, platform::MonotonicSeconds() + 1);
-    EXPECT_EQ(nothing.end, ReceiveEnd::kTimedOut);
-
-    send(peer, "pong!", 5, 0);
-    closesocket(peer);
-    const Drained drained =
-        ReceiveAll(connection, 2, platform::MonotonicSeconds() + 5);
-    EXPECT_EQ(drained.bytes, "pong!");
-    EXPECT_EQ(drained.end, ReceiveEnd::kClosed) << EndName(drained.end);
-    platform::CloseConnection(connection);
-  }
-  closesocket(listener);
-
-  // Nobody listens there now; an empty host names nothing.
-  EXPECT_EQ(platform::OpenConnection("127.0.0.1", port,
-                                     platform::MonotonicSeconds() + 5),
-            nullptr);
-  EXPECT_EQ(
-      platform::OpenConnection("", port, platform::MonotonicSeconds() + 5),
-      nullptr);
-  platform::CloseConnection(nullptr);
-}
-
-template <typename Listener>
-platform::SocketAddress AddressOf(const Listener& listener) {
-  platform::SocketAddress address;
-  address.storage = listener.Address();
-  address.length = listener.AddressLength();
-  return address;
-}
-
-TEST_F(Win32Connection, ReachesTheLoopbackOfEachFamilyByLiteralAndByName) {
-  struct Row {
-    int family;
-    const char* literal;
-  };
-  for (const Row& row : {Row{AF_INET6, "::1"}, Row{AF_INET, "127.0.0.1"}}) {
-    test_listener::LoopbackListener listener(row.family);
-    ASSERT_TRUE(listener.Ok()) << row.literal << ": " << WSAGetLastError();
-    std::vector<std::string> hosts = {row.literal};
-    // localhost may stand for one family alone (as the hosts file has it).
-    if (test_listener::ResolvesToFamily("localhost", row.family)) {
-      hosts.push_back("localhost");
-    } else {
-      std::printf("[   NOTE   ] localhost has no address of %s\n", row.literal);
-    }
-    for (const std::string& host : hosts) {
-      SCOPED_TRACE(host);
-      platform::Connection* connection = platform::OpenConnection(
-          host, listener.Port(), platform::MonotonicSeconds() + 5);
-      ASSERT_NE(connection, nullptr);
-      EXPECT_TRUE(listener.AcceptOne(5000));
-      platform::CloseConnection(connection);
-    }
-  }
-}
-
-// A dead address is a listener whose full accept queue drops SYNs: so on
-// Linux, and so under Wine, whose sockets are the host's. Windows itself
-// refuses instead; there the tests below have nothing to show.
-constexpr const char* kNoDeadAddress =
-    "a full accept queue refuses here instead of dropping SYNs";
-
-TEST_F(Win32Connection, EachAddressHasItsTurnAndTheFirstToAnswerWins) {
-  test_listener::DeadListener dead4(AF_INET);
-  test_listener::DeadListener dead6(AF_INET6);
-  if (!dead4.Ok() || !dead6.Ok()) {
-    GTEST_SKIP() << kNoDeadAddress;
-  }
-  test_listener::LoopbackListener live4(AF_INET);
-  test_listener::LoopbackListener live6(AF_INET6);
-  ASSERT_TRUE(live4.Ok() && live6.Ok());
-  platform::SocketAddress refused6;
-  {
-    test_listener::LoopbackListener gone6(AF_INET6);
-    refused6 = AddressOf(gone6);
-  }
-
-  struct Row {
-    const char* what;
-    std::vector<platform::SocketAddress> addresses;
-    test_listener::LoopbackListener* answering;
-    double atLeast;  // seconds before the connection is made
-  };
-  const Row rows[] = {
-      // The dead address has its 250 ms alone, then the next begins.
-      {"dead IPv4, live IPv6",
-       {AddressOf(dead4), AddressOf(live6)},
-       &live6,
-       0.249},
-      {"dead IPv6, live IPv4",
-       {AddressOf(dead6), AddressOf(live4)},
-       &live4,
-       0.249},
-      {"refused, live", {refused6, AddressOf(live4)}, &live4, 0},
-      {"live, dead", {AddressOf(live6), AddressOf(dead4)}, &live6, 0},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    const auto start = std::chrono::steady_clock::now();
-    platform::Connection* connection = platform::ConnectToAnyAddress(
-        row.addresses, platform::MonotonicSeconds() + 10);
-    const double seconds = test_server::SecondsSince(start);
-    std::printf("[   TIME   ] %s: %.3f s\n", row.what, seconds);
-    ASSERT_NE(connection, nullptr);
-    EXPECT_TRUE(row.answering->AcceptOne(5000));
-    EXPECT_GE(seconds, row.atLeast);
-    // Decided by the answers, not by the 10-second deadline.
-    EXPECT_LT(seconds, 5.0);
-    platform::CloseConnection(connection);
-  }
-}
-
-// Waits out the 10-second deadline (label slow).
-TEST_F(Win32ConnectionSlow, NothingAnsweringEndsAtTheDeadline) {
-  test_listener::DeadListener dead6(AF_INET6);
-  test_listener::DeadListener dead4(AF_INET);
-  if (!dead6.Ok() || !dead4.Ok()) {
-    GTEST_SKIP() << kNoDeadAddress;
-  }
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(platform::ConnectToAnyAddress({AddressOf(dead6), AddressOf(dead4)},
-                                          platform::MonotonicSeconds() + 10),
-            nullptr);
-  // 10 whole seconds of the clock last 9 to 10 seconds.
-  EXPECT_GE(test_server::SecondsSince(start), 8.9);
-  EXPECT_LT(test_server::SecondsSince(start), 11.0);
-}
 
 std::map<std::string, std::uint16_t> TlsServers() {
   std::map<std::string, std::uint16_t> ports;
@@ -318,7 +119,7 @@ TEST_F(Win32Connection, TlsAcceptsOnlyAVerifiedRecentPeerAndEndsAsItEnded) {
     if (handshake) {
       const std::string request = std::string("GET /") + row.server +
                                   " HTTP/1.0\r\nHost: " + row.host + "\r\n\r\n";
-      EXPECT_TRUE(SendEverything(connection, request));
+      EXPECT_TRUE(connection_reads::SendText(connection, request));
       // A few bytes a read, far fewer than a record holds.
       const std::int64_t deadline = platform::MonotonicSeconds() + 3;
       const Drained drained = ReceiveAll(connection, 7, deadline);
