@@ -82,7 +82,7 @@ std::string AnswerBuffer() {
   return answer;
 }
 
-std::size_t ReadFinalAnswerHead(platform::Connection* connection,
+std::size_t ReadFinalAnswerHead(platform::ConnectionLayer& from,
                                 std::string& bytes, std::int64_t deadline) {
   std::array<char, kHeadReadBytes> block;
   std::size_t resumeAt = 0;
@@ -106,8 +106,8 @@ std::size_t ReadFinalAnswerHead(platform::Connection* connection,
     if (interimBytes + bytes.size() >= kMostHeadBytes) {
       return 0;
     }
-    const platform::Received read = platform::ReceiveSomeBytes(
-        connection, block.data(), block.size(), deadline);
+    const platform::Received read =
+        from.ReceiveSome(block.data(), block.size(), deadline);
     if (read.end != platform::ReceiveEnd::kBytes) {
       return 0;
     }
@@ -129,7 +129,7 @@ FetchEnd ExchangeOverRoute(const Route& route, const UrlParts& parts,
   }
   std::string answer = AnswerBuffer();
   const std::size_t headLength =
-      ReadFinalAnswerHead(route.connection, answer, headDeadline);
+      ReadFinalAnswerHead(*route.connection->top, answer, headDeadline);
   if (headLength == 0) {
     return FetchEnd::kNoAnswer;
   }

@@ -11,17 +11,19 @@
 #include "check/http_fetch.h"
 #include "check/url_parts.h"
 #include "check/waits.h"
+#include "platform/connection_layer.h"
 #include "platform/platform.h"
 
 // Room for the longest head and the read that completes it, taken once:
 // grown step by step, the string would come to hold twice the limit.
 std::string AnswerBuffer();
 
-// Reads until a final answer head is whole, by deadline, into bytes. Interim
-// (1xx) heads are read past and dropped from the front of bytes; they count
-// against the same kMostHeadBytes. The final head's length, or 0 when none
-// came whole.
-std::size_t ReadFinalAnswerHead(platform::Connection* connection,
+// Reads from a layer until a final answer head is whole, by deadline, into
+// bytes: a server's answer from the connection's top layer, a proxy's from
+// the layer under its tunnel. Interim (1xx) heads are read past and dropped
+// from the front of bytes; they count against the same kMostHeadBytes. The
+// final head's length, or 0 when none came whole.
+std::size_t ReadFinalAnswerHead(platform::ConnectionLayer& from,
                                 std::string& bytes, std::int64_t deadline);
 
 // The request for parts over route, and its answer: kDone with the body

@@ -1,8 +1,9 @@
 // A connection as a stack of layers, each over the one below through the
 // same small interface: the socket at the bottom (socket_layer.cpp, over
 // each system's socket operations), TLS over whatever is below it (OpenSSL
-// on Linux, SChannel on Windows). The seam's calls speak only to the top
-// layer, and no layer knows what lies under it.
+// on Linux, SChannel on Windows), the proxy's tunnel (check/proxy_tunnel.cpp,
+// which speaks HTTP). The seam's calls speak only to the top layer, and no
+// layer knows what lies under it.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +16,8 @@
 
 namespace platform {
 
-// Also true once AbandonConnections was called: every wait ends at its next
-// look at the clock.
+// Abandoned connections count as past every deadline, so that each wait
+// ends at its next look at the clock.
 inline bool DeadlinePassed(std::int64_t deadline) {
   return MonotonicSeconds() >= deadline || ConnectionsAbandoned();
 }
@@ -41,3 +42,18 @@ std::unique_ptr<ConnectionLayer> SocketLayer(SocketHandle socket);
 struct platform::Connection {
   std::unique_ptr<ConnectionLayer> top;
 };
+
+namespace platform {
+
+// Puts a Layer made over connection's top layer on top of it, and gives it
+// for its start (a handshake, a tunnel's request): it closes with the
+// connection whether that start succeeds or not.
+template <class Layer>
+Layer& PutOnTop(Connection* connection) {
+  auto layer = std::make_unique<Layer>(std::move(connection->top));
+  Layer& placed = *layer;
+  connection->top = std::move(layer);
+  return placed;
+}
+
+}  // namespace platform

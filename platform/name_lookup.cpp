@@ -9,8 +9,8 @@
 #include <netinet/in.h>
 #endif
 
-#include "platform/abandoned_connections.h"
 #include "platform/call_within.h"
+#include "platform/connection_layer.h"
 #include "platform/happy_eyeballs.h"
 #include "platform/platform.h"
 
@@ -62,9 +62,7 @@ LookupEnd LookUpName(const std::string& host, std::uint16_t port,
   std::optional<std::vector<SocketAddress>> found =
       CallWithin<std::vector<SocketAddress>>(
           [host, port] { return Resolve(host, port); },
-          [deadline] {
-            return MonotonicSeconds() >= deadline || ConnectionsAbandoned();
-          },
+          [deadline] { return DeadlinePassed(deadline); },
           static_cast<int>(kDeadlineLookMilliseconds));
   if (!found) {
     return LookupEnd::kTimedOut;

@@ -256,10 +256,7 @@ bool StartTls(Connection* connection, const std::string& host,
   if (LoadedOpenSsl() == nullptr) {
     return false;
   }
-  auto layer = std::make_unique<OpenSslLayer>(std::move(connection->top));
-  OpenSslLayer& tls = *layer;
-  connection->top = std::move(layer);
-  return tls.Handshake(host, deadline);
+  return PutOnTop<OpenSslLayer>(connection).Handshake(host, deadline);
 }
 
 }  // namespace platform

@@ -361,10 +361,7 @@ SchannelLayer::~SchannelLayer() {
 
 bool StartTls(Connection* connection, const std::string& host,
               std::int64_t deadline) {
-  auto layer = std::make_unique<SchannelLayer>(std::move(connection->top));
-  SchannelLayer& tls = *layer;
-  connection->top = std::move(layer);
-  return tls.Handshake(host, deadline);
+  return PutOnTop<SchannelLayer>(connection).Handshake(host, deadline);
 }
 
 }  // namespace platform

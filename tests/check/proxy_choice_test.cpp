@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "check/http_fetch.h"
 #include "tests/check/fetch_fixture.h"
@@ -78,6 +80,17 @@ TEST(ProxyChoice, SplitsProxyUrlsAndTheirCredentials) {
   }
 }
 
+// A sink for fetches that never reach a body.
+struct NoBody final : BodySink {
+  bool Open() override {
+    ADD_FAILURE() << "a body was opened";
+    return false;
+  }
+  bool Write(std::string_view) override { return false; }
+  bool Keep() override { return false; }
+  void Drop() override {}
+};
+
 // The environment's proxy, set for one test and taken back after it.
 class ProxyFetchTest : public FetchTest {
  public:
@@ -125,6 +138,46 @@ TEST_F(ProxyFetchTest, AProxyThatRefusesFailsTheDownload) {
                 "CONNECT origin.invalid:443 HTTP/1.1\r\n"
                 "Host: origin.invalid:443\r\n\r\n");
     }
+  }
+}
+
+// The tunnel's own outcomes, told apart by how the fetch ends: once the
+// proxy's 2xx opens it, TLS runs through it (and here meets the proxy's
+// close); anything else is the proxy's refusal.
+TEST_F(ProxyFetchTest, TheTunnelOpensOnlyOnAWhole2xxHead) {
+  const std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
+  const struct {
+    const char* name;
+    std::string answer;
+    FetchEnd end;
+    int status;
+  } cases[] = {
+      {"2xx", established, FetchEnd::kTlsRefused, 200},
+      {"after interim answers",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\n\r\n" +
+           established,
+       FetchEnd::kTlsRefused, 200},
+      {"bytes after the head", established + "\x16\x03\x01",
+       FetchEnd::kProxyRefused, 200},
+      {"3xx", "HTTP/1.1 302 Found\r\nLocation: https://h/\r\n\r\n",
+       FetchEnd::kProxyRefused, 302},
+      {"closed at once", "", FetchEnd::kProxyRefused, 0},
+      {"head cut short", "HTTP/1.1 200 Connection established\r\n",
+       FetchEnd::kProxyRefused, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer proxy({Send(c.answer)});
+    test_server::SetEnvironment(
+        "https_proxy", "http://127.0.0.1:" + std::to_string(proxy.Port()));
+    NoBody sink;
+    const Fetched fetched = FetchUrl("https://origin.invalid:8443/v.txt", sink);
+    EXPECT_EQ(fetched.end, c.end);
+    EXPECT_EQ(fetched.status, c.status);
+    EXPECT_TRUE(fetched.viaProxy);
+    EXPECT_EQ(proxy.Requests(), std::vector<std::string>{
+                                    "CONNECT origin.invalid:8443 HTTP/1.1\r\n"
+                                    "Host: origin.invalid:8443\r\n\r\n"});
   }
 }
 
