@@ -69,6 +69,22 @@ class ToolkitContract : public testing::Test {
   }
 };
 
+// A wait bounded in time gives up when nothing comes and keeps what comes
+// later for the next wait; a toolkit with input takes it within the time,
+// the in-memory one (whose input is a user's script) only in a plain wait.
+TEST_F(ToolkitContract, ATimedWaitGivesUpWithoutInputAndLosesNone) {
+  Create(kMain, 6, ControlKind::kButton);
+  platform::Event event{};
+  EXPECT_FALSE(platform::WaitForEventWithin(50, event));
+  toolkit_driver::Click(6);
+  Events delivered;
+  if (platform::WaitForEventWithin(2000, event)) {
+    delivered.push_back(Describe(event));
+  }
+  for (const std::string& later : Delivered()) delivered.push_back(later);
+  EXPECT_EQ(delivered, Events{"click 6"});
+}
+
 TEST_F(ToolkitContract, AControlCreatedUnderANumberInUseReplacesTheEarlier) {
   Create(kMain, 9, ControlKind::kTextBox, "the earlier change log");
   Create(kMain, 9, ControlKind::kTextBox, "");
