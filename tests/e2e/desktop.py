@@ -270,6 +270,7 @@ class VirtualDisplay:
             end = time.monotonic() + DEADLINE_SECONDS
             while not frames or not complete(frames[-1]):
                 if time.monotonic() > end:
+                    processes.report_running()
                     raise Failure(f"timed out waiting for {title!r} to be "
                                   "drawn whole")
                 frame = x.client_area(window, width, height)
