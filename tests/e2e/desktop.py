@@ -73,7 +73,10 @@ def _announced(arguments, what, **options):
 
 
 def _end_group(process):
-    """Ends a helper and whatever it started (a bus's activated services)."""
+    """Ends a helper and whatever it started (a bus's activated services,
+    and what those started in groups of their own, as the accessibility
+    bus's launcher its dbus-daemon)."""
+    started = processes.descendants(process.pid)
     for stop in (signal.SIGTERM, signal.SIGKILL):
         try:
             os.killpg(process.pid, stop)
@@ -89,6 +92,7 @@ def _end_group(process):
     except ProcessLookupError:
         pass
     process.wait()
+    processes.end_all(started)
 
 
 class VirtualDisplay:
