@@ -73,7 +73,10 @@ def _announced(arguments, what, **options):
 
 
 def _end_group(process):
-    """Ends a helper and whatever it started (a bus's activated services)."""
+    """Ends a helper and whatever it started (a bus's activated services,
+    and what those started in groups of their own, as the accessibility
+    bus's launcher its dbus-daemon)."""
+    started = processes.descendants(process.pid)
     for stop in (signal.SIGTERM, signal.SIGKILL):
         try:
             os.killpg(process.pid, stop)
@@ -89,6 +92,7 @@ def _end_group(process):
     except ProcessLookupError:
         pass
     process.wait()
+    processes.end_all(started)
 
 
 class VirtualDisplay:
@@ -270,6 +274,7 @@ class VirtualDisplay:
             end = time.monotonic() + DEADLINE_SECONDS
             while not frames or not complete(frames[-1]):
                 if time.monotonic() > end:
+                    processes.report_running()
                     raise Failure(f"timed out waiting for {title!r} to be "
                                   "drawn whole")
                 frame = x.client_area(window, width, height)

@@ -159,7 +159,10 @@ class GtkDesk(Desk):
 
     def open_window(self, title, size=None):
         """size: unused; GTK tells the client area's size."""
-        return self.frame(self.wait_for_window(title))
+        frame = self.frame(self.wait_for_window(title))
+        if title == self.main_title:
+            frame.drawn = help_button_drawn(self.banner())
+        return frame
 
     def outer_top(self, window):
         return self.display.geometry(window)[1] - self.display.frame(window)[2]

@@ -203,7 +203,7 @@ def accessibility(desk):
     change_log = [b"Version 1.01", b"- Faster checks"]
     desk.publish_release(b"101", change_log)
     with desk.start(["", "English"]):
-        main = desk.open_main_window()
+        main = desk.open_window(title)
         unfocused = desk.shot(main, "main-window-unfocused")
         expect_rows("main window", accessible_tree.rows(title), [
             ("image", "About Quorvel"),

@@ -130,6 +130,38 @@ def _group_members(group):
             if pgid == group and state != "Z"]
 
 
+def descendants(pid):
+    """The live processes pid started, and those they started, at any
+    depth, whatever their group."""
+    children = {}
+    for child, (_, state, parent, _) in _processes():
+        if state != "Z":
+            children.setdefault(parent, []).append(child)
+    found, parents = [], [pid]
+    while parents:
+        for child in children.get(parents.pop(), []):
+            found.append(child)
+            parents.append(child)
+    return found
+
+
+def end_all(pids):
+    """Kills the processes and waits until none is left (zombies of adopted
+    orphans are collected)."""
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    end = time.monotonic() + END_SECONDS
+    while time.monotonic() < end:
+        _reap_adopted()
+        if not [pid for pid in pids
+                if (_stat(pid) or ("", "Z"))[1] != "Z"]:
+            return
+        time.sleep(0.05)
+
+
 def _reap_adopted():
     """Collects the exit of adopted orphans (the runner's own children are
     waited for by their Popen objects)."""
