@@ -1,6 +1,9 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64).
-# The posix thread model gives std::thread to the tests; the program itself
-# has one thread. Everything links statically, so quorvel.exe needs no DLL.
+# The posix thread model gives std::thread to the tests. The program's own
+# helper threads are Win32 threads behind the seam, so quorvel.exe links the
+# win32-thread-model runtime instead (QUORVEL_WIN32_MODEL_RUNTIME): its
+# exception support needs no winpthreads, about 24 KB. Everything links
+# statically, so quorvel.exe needs no DLL.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -21,6 +24,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ZLIB_USE_STATIC_LIBS ON)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# The folder of the win32-thread-model libstdc++ and libgcc; searched before
+# the compiler's own, it gives quorvel.exe that runtime. The program's
+# objects use no std::thread or std::mutex, so they link with either.
+execute_process(COMMAND ${mingw_triple}-g++-win32 -print-file-name=libstdc++.a
+                OUTPUT_VARIABLE win32_model_libstdcxx
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(IS_ABSOLUTE "${win32_model_libstdcxx}")
+  get_filename_component(QUORVEL_WIN32_MODEL_RUNTIME "${win32_model_libstdcxx}"
+                         DIRECTORY)
+endif()
 
 # Tests run under Wine when ctest runs them from this build.
 find_program(QUORVEL_WINE wine)

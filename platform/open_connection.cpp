@@ -5,7 +5,6 @@
 //   OpenConnection       the name looked up within the deadline, the address
 //                        that won last time for it put first, every address
 //                        raced
-#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,11 +44,7 @@ class Attempts {
   }
 
   // The stagger needs a finer clock than MonotonicSeconds().
-  std::int64_t Milliseconds() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
+  std::int64_t Milliseconds() const { return MonotonicMilliseconds(); }
 
   bool DeadlinePassed() const { return platform::DeadlinePassed(deadline_); }
 

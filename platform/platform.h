@@ -130,6 +130,8 @@ void SleepMilliseconds(int milliseconds);
 
 // A monotonic clock in whole seconds; only differences are meaningful.
 std::int64_t MonotonicSeconds();
+// The same clock in milliseconds, for the waits that need a finer one.
+std::int64_t MonotonicMilliseconds();
 
 // The calendar clock: whole seconds since 1970-01-01 00:00 UTC, as the
 // system's clock says.

@@ -1,4 +1,4 @@
-// Sleeping, the monotonic clock and the calendar clock.
+// Sleeping, the monotonic clocks and the calendar clock.
 #include <time.h>
 
 #include <cerrno>
@@ -18,6 +18,12 @@ std::int64_t MonotonicSeconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec;
+}
+
+std::int64_t MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 std::int64_t UtcSeconds() {

@@ -8,7 +8,6 @@
 #include <winhttp.h>
 // clang-format on
 
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -102,11 +101,10 @@ std::optional<std::string> ProxyFromScript(const ScriptSource& source,
 // Nothing at all when the time ran out.
 std::optional<std::optional<std::string>> ProxyFromScriptWithin(
     const ScriptSource& source, const std::string& url) {
-  const auto end = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(kLookupMilliseconds);
+  const std::int64_t end = MonotonicMilliseconds() + kLookupMilliseconds;
   return CallWithin<std::optional<std::string>>(
       [source, url] { return ProxyFromScript(source, url); },
-      [end] { return std::chrono::steady_clock::now() >= end; },
+      [end] { return MonotonicMilliseconds() >= end; },
       static_cast<int>(kDeadlineLookMilliseconds));
 }
 

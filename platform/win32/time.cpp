@@ -1,4 +1,4 @@
-// Sleeping, the whole-second clock and the calendar clock on Windows.
+// Sleeping, the monotonic clocks and the calendar clock on Windows.
 #include "platform/platform.h"
 #include "platform/win32/win32_api.h"
 // clang-format off
@@ -20,6 +20,10 @@ void SleepMilliseconds(int milliseconds) {
 
 std::int64_t MonotonicSeconds() {
   return static_cast<std::int64_t>(GetTickCount64() / 1000);
+}
+
+std::int64_t MonotonicMilliseconds() {
+  return static_cast<std::int64_t>(GetTickCount64());
 }
 
 std::int64_t UtcSeconds() {
