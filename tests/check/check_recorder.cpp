@@ -60,6 +60,12 @@ std::int64_t platform::MonotonicSeconds() {
       .count();
 }
 
+std::int64_t platform::MonotonicMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 std::int64_t platform::UtcSeconds() {
   return check_recorder::utcSeconds.value_or(
       std::chrono::duration_cast<std::chrono::seconds>(

@@ -20,6 +20,12 @@ std::int64_t platform::MonotonicSeconds() {
   return now.tv_sec;
 }
 
+std::int64_t platform::MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 std::int64_t platform::UtcSeconds() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
