@@ -7,9 +7,8 @@ using test_server::Hold;
 using test_server::ScriptedServer;
 using test_server::Send;
 
-// A wait of 10 whole seconds of the clock lasts 9 to 10 seconds.
-constexpr double kShortestWait = 8.9;
-constexpr double kLongestWait = 11.0;
+using test_server::kLongestWait;
+using test_server::kShortestWait;
 
 TEST_F(FetchTest, GivesUpOnAServerThatNeverAnswers) {
   ScriptedServer server({Hold()});

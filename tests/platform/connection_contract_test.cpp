@@ -29,9 +29,8 @@ using platform::ReceiveEnd;
 using test_listener::DeadListener;
 using test_listener::LoopbackListener;
 
-// A deadline 10 whole seconds of the clock away is 9 to 10 seconds away.
-constexpr double kShortestWait = 8.9;
-constexpr double kLongestWait = 11.0;
+using test_server::kLongestWait;
+using test_server::kShortestWait;
 
 // A dead address is a listener whose full accept queue drops SYNs: so on
 // Linux, and so under Wine, whose sockets are the host's. Windows itself

@@ -29,9 +29,8 @@ constexpr char kCaseFilter[] =
     "--gtest_filter=PosixConnectionSlow.ADeafResolverEndsAtTheDeadline";
 // The shell's word that the namespace could not be set up.
 constexpr int kNoNamespace = 77;
-// A deadline 10 whole seconds of the clock away is 9 to 10 seconds away.
-constexpr double kShortestWait = 8.9;
-constexpr double kLongestWait = 11.0;
+using test_server::kLongestWait;
+using test_server::kShortestWait;
 
 // Runs argv and waits for it; its exit status, or -1.
 int RunAndWait(const char* const argv[]) {

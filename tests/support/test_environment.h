@@ -15,6 +15,11 @@ inline double SecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
+// A deadline 10 whole seconds of the clock away ends 9 to 10 seconds later;
+// the margins allow for a loaded machine.
+inline constexpr double kShortestWait = 8.9;
+inline constexpr double kLongestWait = 11.0;
+
 void SetEnvironment(const std::string& name, const std::string& value);
 void UnsetEnvironment(const std::string& name);
 
