@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (tests/fuzz/) with clang-14 into build-fuzz/ and
-# runs each for a fixed time, two at a time.
+# Builds the libFuzzer targets (scripts/build-fuzz.sh) and runs each for a
+# fixed time, two at a time.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -15,9 +15,7 @@ seconds=${1:-60}
 shift || true
 jobs=${FUZZ_JOBS:-2}
 
-scripts/install-deps.sh
-CC=clang-14 CXX=clang++-14 cmake -S tests/fuzz -B build-fuzz >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+scripts/build-fuzz.sh
 
 if [[ $# -gt 0 ]]; then
   targets=("$@")

@@ -1,35 +1,77 @@
 #!/usr/bin/env bash
-# The whole test run: install what is missing, build with sanitizers, run
-# ctest, then the further steps in scripts/test-steps/ in name order, and
-# close with one line that adds up what passed.
+# The whole test run, and where its time goes:
+#   1. the sanitizer build of everything in build/;
+#   2. ctest: two cases at a time, and the cases labelled slow, which wait
+#      out deadlines, beside them many at a time. Those cases leave most of
+#      the processors idle, so the Windows cross build and the fuzz targets'
+#      build run meanwhile, at the lowest priority;
+#   3. the Windows program under Wine (scripts/test-steps/50-windows.sh), with
+#      the short fuzz runs (60-fuzz.sh) beside it, also at the lowest
+#      priority.
+# Each phase prints how long it took; the run closes with one line that adds
+# up what passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+started=$SECONDS
+phase_done() { echo "== $1: $((SECONDS - started)) s since the build began"; }
 scripts/build.sh
+phase_done "sanitizer build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 log=build/test-run.log
 : >"$log"
-# The cases labelled slow spend their time waiting out a deadline, with
-# little CPU: they run beside the others, many at a time, instead of holding
-# one of the two slots for minutes.
-waiting_log=build/test-run-waiting.log
-(cd build && ctest --output-on-failure -j8 --timeout 300 -L slow) \
-  >"$waiting_log" 2>&1 &
-waiting=$!
-trap 'kill "$waiting" 2>/dev/null || true' EXIT
+groups=()
+trap 'for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done' EXIT
+
+# in_background LOG NICENESS COMMAND...: starts COMMAND in a process group of
+# its own (ended with the run) with its output in LOG; its process id is
+# left in $background.
+in_background() {
+  local output=$1 niceness=$2
+  shift 2
+  setsid nice -n "$niceness" "$@" >"$output" 2>&1 &
+  background=$!
+  groups+=("$background")
+}
+
+# finish PID LOG [quiet]: waits for a background command and stops the run if
+# it failed. Its output goes to the run's log and is shown, unless quiet,
+# then only when it failed.
+finish() {
+  local status=0
+  wait "$1" || status=$?
+  if [[ ${3:-} != quiet || $status -ne 0 ]]; then
+    tee -a "$log" <"$2"
+  fi
+  if [[ $status -ne 0 ]]; then
+    echo "failed: $2" >&2
+    exit "$status"
+  fi
+}
+
+in_background build/test-run-builds.log 19 \
+  bash -c 'scripts/build-windows.sh && scripts/build-fuzz.sh'
+builds=$background
+in_background build/test-run-waiting.log 0 \
+  bash -c 'cd build && ctest --output-on-failure -j8 --timeout 300 -L slow'
+waiting=$background
 (cd build && ctest --output-on-failure -j2 --timeout 300 -LE slow) 2>&1 |
   tee -a "$log"
-waiting_status=0
-wait "$waiting" || waiting_status=$?
-tee -a "$log" <"$waiting_log"
-[[ $waiting_status -eq 0 ]] || exit "$waiting_status"
-for step in scripts/test-steps/*.sh; do
-  [[ -e "$step" ]] || continue
-  echo "== $step"
-  bash "$step" 2>&1 | tee -a "$log"
-done
+finish "$waiting" build/test-run-waiting.log
+phase_done "ctest"
+finish "$builds" build/test-run-builds.log quiet
+phase_done "Windows and fuzz builds"
+
+in_background build/test-run-fuzz.log 19 bash scripts/test-steps/60-fuzz.sh
+fuzzing=$background
+echo "== scripts/test-steps/50-windows.sh"
+bash scripts/test-steps/50-windows.sh 2>&1 | tee -a "$log"
+phase_done "Windows"
+echo "== scripts/test-steps/60-fuzz.sh"
+finish "$fuzzing" build/test-run-fuzz.log
+phase_done "fuzz runs"
 
 # Every runner above stops the run on its first failure, so reaching this
 # line means nothing failed: count the ctest cases and the scenario lines.
