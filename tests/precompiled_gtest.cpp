@@ -1,0 +1,2 @@
+// The one compiled file of quorvel_gtest_header, whose precompiled
+// GoogleTest header every test program reuses.
