@@ -2,24 +2,20 @@
 # The whole test run, and where its time goes:
 #   1. the sanitizer build of everything in build/;
 #   2. ctest: two cases at a time, and the cases labelled slow, which wait
-#      out deadlines, beside them many at a time. Those cases leave most of
-#      the processors idle, so the Windows cross build and the fuzz targets'
-#      build run meanwhile, at the lowest priority;
-#   3. the Windows program under Wine (scripts/test-steps/50-windows.sh), with
-#      the short fuzz runs (60-fuzz.sh) beside it, also at the lowest
-#      priority.
-# Each phase prints how long it took; the run closes with one line that adds
-# up what passed.
+#      out deadlines, beside them many at a time;
+#   3. the Windows program under Wine (scripts/test-steps/50-windows.sh);
+#   4. a short run of each fuzz target (60-fuzz.sh).
+# The Linux cases and Wine mostly wait on windows and servers, so the work
+# for what comes next runs beside them, at the lowest priority: the Windows
+# cross build from the start, and the fuzz targets' build and runs beside
+# Wine. Each phase prints when it ended; the run closes with one line that
+# adds up what passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 started=$SECONDS
 phase_done() { echo "== $1: $((SECONDS - started)) s since the build began"; }
-scripts/build.sh
-phase_done "sanitizer build"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-
+mkdir -p build
 log=build/test-run.log
 : >"$log"
 groups=()
@@ -51,9 +47,13 @@ finish() {
   fi
 }
 
-in_background build/test-run-builds.log 19 \
-  bash -c 'scripts/build-windows.sh && scripts/build-fuzz.sh'
-builds=$background
+in_background build/test-run-windows-build.log 19 scripts/build-windows.sh
+windows_build=$background
+scripts/build.sh
+phase_done "sanitizer build"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
 in_background build/test-run-waiting.log 0 \
   bash -c 'cd build && ctest --output-on-failure -j8 --timeout 300 -L slow'
 waiting=$background
@@ -61,8 +61,8 @@ waiting=$background
   tee -a "$log"
 finish "$waiting" build/test-run-waiting.log
 phase_done "ctest"
-finish "$builds" build/test-run-builds.log quiet
-phase_done "Windows and fuzz builds"
+finish "$windows_build" build/test-run-windows-build.log quiet
+phase_done "Windows build"
 
 in_background build/test-run-fuzz.log 19 bash scripts/test-steps/60-fuzz.sh
 fuzzing=$background
