@@ -21,13 +21,16 @@ log=build/test-run.log
 groups=()
 trap 'for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done' EXIT
 
-# in_background LOG NICENESS COMMAND...: starts COMMAND in a process group of
-# its own (ended with the run) with its output in LOG; its process id is
-# left in $background.
+# in_background LOG NICENESS COMMAND...: starts COMMAND in a session and
+# process group of its own (ended with the run) with its output in LOG; its
+# process id is left in $background. Where the kernel groups the processes
+# of a session for scheduling, a niceness holds only within the group, so
+# the group itself gets it too.
 in_background() {
   local output=$1 niceness=$2
   shift 2
-  setsid nice -n "$niceness" "$@" >"$output" 2>&1 &
+  setsid bash -c 'echo "$0" >/proc/self/autogroup 2>/dev/null || true
+                  exec nice -n "$0" "$@"' "$niceness" "$@" >"$output" 2>&1 &
   background=$!
   groups+=("$background")
 }
