@@ -17,6 +17,13 @@ trap 'kill "$xvfb" 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT
 # processes, were a test to start them, would hold ctest's output pipe open.
 wineserver -p
 wineboot >/dev/null 2>&1
+# Wine starts the desktop process for the first program that asks for a
+# window. Asked here, once, outside any case: a first start of 40 s has been
+# seen, and every window of that session then took a second longer.
+desktop_started=$SECONDS
+timeout 120 wine build-win/tests/windows/client_size.exe "" >/dev/null 2>&1 ||
+  true
+echo "Wine's desktop answered in $((SECONDS - desktop_started)) s"
 
 # The TLS servers of the connection tests run on the Linux side (Wine shares
 # the loopback network); their CA becomes a root of the prefix.
